@@ -5,7 +5,9 @@
 #include "RawHttp.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -108,8 +110,68 @@ TEST(DemoBoxStreaming, RtpAndUdpStreamsArriveAndEndWithTheBox)
     }
 }
 
+// Runs the box with its own temporary folder, so that what it leaves behind can be seen.
+class ScopedTmpDir final
+{
+public:
+    ScopedTmpDir()
+    {
+        char pattern[] = "/tmp/demobox-test-XXXXXX";
+        m_path = ::mkdtemp(pattern);
+        const char* old = std::getenv("TMPDIR");
+        m_old = old != nullptr ? old : "";
+        m_hadOld = old != nullptr;
+        ::setenv("TMPDIR", m_path.c_str(), 1);
+    }
+    ~ScopedTmpDir()
+    {
+        if (m_hadOld)
+            ::setenv("TMPDIR", m_old.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::system(("rm -rf '" + m_path + "'").c_str());
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+
+    int entries() const
+    {
+        DIR* dir = ::opendir(m_path.c_str());
+        int n = 0;
+        while (dirent* entry = ::readdir(dir))
+            n += std::string(entry->d_name) != "." && std::string(entry->d_name) != "..";
+        ::closedir(dir);
+        return n;
+    }
+
+private:
+    std::string m_path;
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
+TEST(DemoBoxStreaming, AKilledBoxTakesItsEncoderWithIt)
+{
+    DemoBoxProcess box({"--no-upnp"});
+    ASSERT_TRUE(box.ok()) << box.error();
+    const int clientPort = freeUdpPort();
+    ASSERT_EQ(streamingError(box.port(), 0, 0, 1, clientPort), 0);
+    const std::string target = "127.0.0.1:" + std::to_string(clientPort);
+    ASSERT_TRUE(processWith(target));
+    ::kill(box.pid(), SIGKILL);
+    box.stop();
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = !processWith(target);
+        if (!gone)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(gone) << "ffmpeg outlived a killed box";
+}
+
 TEST(DemoBoxStreaming, HlsPlaylistIsServedBehindBasicAuthentication)
 {
+    ScopedTmpDir tmp;
     DemoBoxProcess box({"--no-upnp", "--user", "viewer", "--password", "s3cret"});
     ASSERT_TRUE(box.ok()) << box.error();
     ASSERT_EQ(streamingError(box.port(), 0, 2, 2, 8080), 0);
@@ -126,6 +188,9 @@ TEST(DemoBoxStreaming, HlsPlaylistIsServedBehindBasicAuthentication)
                   .status,
               404);
     EXPECT_EQ(probe("http://viewer:s3cret@127.0.0.1:" + std::to_string(box.port()) + path), "audio,video");
+    EXPECT_GT(tmp.entries(), 0);
+    box.stop();
+    EXPECT_EQ(tmp.entries(), 0) << "segments and their folder go with the box";
 }
 
 } // namespace
