@@ -1,17 +1,35 @@
 #include "ui/CNxImages.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <cmath>
 
-QString CNxImages::ResourcePath(int id)
+QString CNxImages::ResourcePath(int id, int scale)
 {
-    return QStringLiteral(":/img/%1.png").arg(id);
+    return scale > 1 ? QStringLiteral(":/img/%1@%2x.png").arg(id).arg(scale)
+                     : QStringLiteral(":/img/%1.png").arg(id);
+}
+
+int CNxImages::ScaleFor(qreal devicePixelRatio)
+{
+    // 125 % and 150 % screens get the 2x drawing scaled down, which stays sharper than the 1x one
+    // scaled up.
+    return devicePixelRatio > 1.0 ? 2 : 1;
 }
 
 bool CNxImages::Load(int id)
 {
+    return Load(id, qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+bool CNxImages::Load(int id, qreal devicePixelRatio)
+{
     m_id = id;
     QPixmap strip;
-    if (!strip.load(ResourcePath(id), "PNG")) {
+    const int scale = ScaleFor(devicePixelRatio);
+    if (scale > 1 && strip.load(ResourcePath(id, scale), "PNG")) {
+        strip.setDevicePixelRatio(scale);
+    } else if (!strip.load(ResourcePath(id), "PNG")) {
         m_strip = QPixmap();
         m_frames.clear();
         m_frameSize = QSize();
@@ -28,12 +46,18 @@ bool CNxImages::LoadImage(const QPixmap& strip)
         m_frameSize = QSize();
         return false;
     }
+    const QSize stripSize = StripSize();
     if (m_presetFrameSize.isValid() && m_presetFrameSize.width() > 0) {
-        Split(QSize(m_presetFrameSize.width(), m_strip.height()));
+        Split(QSize(m_presetFrameSize.width(), stripSize.height()));
     } else {
-        Split(m_strip.size());
+        Split(stripSize);
     }
     return true;
+}
+
+QSize CNxImages::StripSize() const
+{
+    return m_strip.deviceIndependentSize().toSize();
 }
 
 void CNxImages::SetFrameCount(int count)
@@ -41,7 +65,7 @@ void CNxImages::SetFrameCount(int count)
     if (m_strip.isNull() || count <= 0) {
         return;
     }
-    Split(QSize(m_strip.width() / count, m_strip.height()));
+    Split(QSize(StripSize().width() / count, StripSize().height()));
 }
 
 void CNxImages::Split(QSize frameSize)
@@ -51,10 +75,17 @@ void CNxImages::Split(QSize frameSize)
     if (frameSize.width() <= 0 || frameSize.height() <= 0) {
         return;
     }
-    const int count = m_strip.width() / frameSize.width();
+    // Frames are cut in the strip's own pixels and keep its pixel ratio, so a 2x frame still
+    // measures its logical size wherever it is placed.
+    const qreal ratio = m_strip.devicePixelRatio();
+    const int pixelWidth = qRound(frameSize.width() * ratio);
+    const int pixelHeight = qRound(frameSize.height() * ratio);
+    const int count = StripSize().width() / frameSize.width();
     m_frames.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        m_frames.push_back(m_strip.copy(i * frameSize.width(), 0, frameSize.width(), frameSize.height()));
+        QPixmap frame = m_strip.copy(i * pixelWidth, 0, pixelWidth, pixelHeight);
+        frame.setDevicePixelRatio(ratio);
+        m_frames.push_back(frame);
     }
 }
 
@@ -107,7 +138,8 @@ void CNxImages::Draw(QPainter& p, const QRect& target, int frame, HAlign h, VAli
     if (pm.isNull() || target.isEmpty() || alpha <= 0) {
         return;
     }
-    QRect src = source.isValid() ? source.intersected(pm.rect()) : pm.rect();
+    const QRect frameRect(QPoint(0, 0), pm.deviceIndependentSize().toSize());
+    QRect src = source.isValid() ? source.intersected(frameRect) : frameRect;
     if (src.isEmpty()) {
         return;
     }
@@ -122,7 +154,10 @@ void CNxImages::Draw(QPainter& p, const QRect& target, int frame, HAlign h, VAli
     if (stretched) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
     }
-    p.drawPixmap(dst, pm, src);
+    // The source rectangle of drawPixmap is in the pixmap's own pixels.
+    const qreal ratio = pm.devicePixelRatio();
+    p.drawPixmap(QRectF(dst), pm,
+                 QRectF(src.x() * ratio, src.y() * ratio, src.width() * ratio, src.height() * ratio));
     p.restore();
 }
 

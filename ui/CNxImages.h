@@ -40,12 +40,17 @@ public:
 
     CNxImages() = default;
 
-    // Resource path of an image id (":/img/<id>.png").
-    static QString ResourcePath(int id);
+    // Resource path of an image id (":/img/<id>.png", ":/img/<id>@2x.png" for scale 2).
+    static QString ResourcePath(int id, int scale = 1);
+    // Which drawing of an image a screen of this pixel ratio gets.
+    static int ScaleFor(qreal devicePixelRatio);
 
-    // Loads the PNG with the given id. With a frame size set beforehand the frame count follows
-    // from the bitmap width; otherwise the whole bitmap is one frame.
+    // Loads the PNG with the given id, drawn for the application's pixel ratio (or the one given).
+    // Sizes and frame coordinates stay logical whichever drawing was loaded. With a frame size set
+    // beforehand the frame count follows from the bitmap width; otherwise the whole bitmap is one
+    // frame.
     bool Load(int id);
+    bool Load(int id, qreal devicePixelRatio);
     bool LoadImage(const QPixmap& strip);
     // Splits into `count` equal frames (width / count, full height); used for three-slice bars.
     void SetFrameCount(int count);
@@ -55,7 +60,7 @@ public:
     int Id() const { return m_id; }
     int FrameCount() const { return static_cast<int>(m_frames.size()); }
     QSize FrameSize() const { return m_frameSize; }
-    QSize StripSize() const { return m_strip.size(); }
+    QSize StripSize() const;
     const QPixmap& Strip() const { return m_strip; }
     const QPixmap& Frame(int index) const;
 

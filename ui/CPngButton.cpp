@@ -108,7 +108,12 @@ void CPngButton::SetUseRegion(bool noRegion)
 void CPngButton::UpdateMask()
 {
     if (m_transparent && !m_noRegion && !m_images.IsNull()) {
-        setMask(QBitmap::fromImage(m_images.Frame(0).toImage().createAlphaMask()));
+        // The mask is a region in logical pixels; a 2x frame's alpha is sampled down to it.
+        QImage alpha = m_images.Frame(0).toImage().createAlphaMask();
+        if (alpha.size() != m_images.FrameSize()) {
+            alpha = alpha.scaled(m_images.FrameSize(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
+        setMask(QBitmap::fromImage(alpha));
     } else {
         clearMask();
     }

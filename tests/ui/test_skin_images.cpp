@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,11 +13,11 @@
 
 namespace {
 
-void ExpectMatchesTable(const QImage& img, const KelvoImageSpec& spec)
+void ExpectMatchesTable(const QImage& img, const KelvoImageSpec& spec, int scale = 1)
 {
-    ASSERT_FALSE(img.isNull()) << "image " << spec.id;
-    EXPECT_EQ(img.width(), spec.width) << "image " << spec.id;
-    EXPECT_EQ(img.height(), spec.height) << "image " << spec.id;
+    ASSERT_FALSE(img.isNull()) << "image " << spec.id << " at " << scale << "x";
+    EXPECT_EQ(img.width(), spec.width * scale) << "image " << spec.id << " at " << scale << "x";
+    EXPECT_EQ(img.height(), spec.height * scale) << "image " << spec.id << " at " << scale << "x";
     EXPECT_TRUE(img.hasAlphaChannel()) << "image " << spec.id;
     EXPECT_EQ(spec.width % spec.frames, 0) << "image " << spec.id << " frames are not of equal width";
 }
@@ -29,6 +30,7 @@ TEST(SkinImages, EveryTableEntryIsAResourceOfItsSize)
     for (const auto& spec : kKelvoImages) {
         EXPECT_TRUE(ids.insert(spec.id).second) << "duplicate id " << spec.id;
         ExpectMatchesTable(QImage(CNxImages::ResourcePath(spec.id)), spec);
+        ExpectMatchesTable(QImage(CNxImages::ResourcePath(spec.id, 2)), spec, 2);
     }
 }
 
@@ -107,5 +109,41 @@ TEST(SkinImages, GeneratorDrawsEveryImageAtItsTableSize)
     ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
     for (const auto& spec : kKelvoImages) {
         ExpectMatchesTable(QImage(dir.filePath(QStringLiteral("%1.png").arg(spec.id))), spec);
+        ExpectMatchesTable(QImage(dir.filePath(QStringLiteral("%1@2x.png").arg(spec.id))), spec, 2);
     }
+}
+
+// On a 200 % screen a strip keeps its logical frame layout, and an unstretched frame lands on the
+// screen as the 2x drawing's own pixels: edges one device pixel wide, not the 1x drawing doubled.
+TEST(SkinImages, HighDensityScreensGetTheSharpDrawing)
+{
+    const int id = Kelvo::IDB_ICONS_SCHEDULE;
+    const QSize frame(30, 30);
+    CNxImages sharp;
+    sharp.SetFrameSize(frame);
+    ASSERT_TRUE(sharp.Load(id, 2.0));
+    EXPECT_EQ(sharp.FrameSize(), frame);
+    EXPECT_EQ(sharp.FrameCount(), 10);
+    EXPECT_EQ(CNxImages::ScaleFor(1.25), 2);
+    EXPECT_EQ(CNxImages::ScaleFor(1.0), 1);
+
+    const auto drawn = [&](const CNxImages& images, int index) {
+        QImage canvas(frame * 2, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(2);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        images.Draw(p, QRect(QPoint(0, 0), frame), index, CNxImages::HAlign::Left, CNxImages::VAlign::Top);
+        p.end();
+        return canvas.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage drawing(CNxImages::ResourcePath(id, 2));
+    const int third = 3;
+    const QImage expected = drawing.copy(third * frame.width() * 2, 0, frame.width() * 2, frame.height() * 2)
+                                .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(drawn(sharp, third), expected);
+
+    CNxImages blurred;
+    blurred.SetFrameSize(frame);
+    ASSERT_TRUE(blurred.Load(id, 1.0));
+    EXPECT_NE(drawn(blurred, third), expected);
 }

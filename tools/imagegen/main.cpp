@@ -983,18 +983,25 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        QImage img(spec.width, spec.height, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        {
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            it->second(p, spec);
-        }
-        const QString path = out.filePath(QStringLiteral("%1.png").arg(spec.id));
-        if (!img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG", 9)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            ++failures;
+        // Drawn once per scale from the same vector drawing, so that a 200 % screen gets edges of
+        // its own instead of a 1x image blown up.
+        for (const int scale : {1, 2}) {
+            QImage img(spec.width * scale, spec.height * scale, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter p(&img);
+                p.scale(scale, scale);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::TextAntialiasing);
+                it->second(p, spec);
+            }
+            const QString name = scale == 1 ? QStringLiteral("%1.png").arg(spec.id)
+                                            : QStringLiteral("%1@%2x.png").arg(spec.id).arg(scale);
+            const QString path = out.filePath(name);
+            if (!img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG", 9)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                ++failures;
+            }
         }
     }
     if (argc >= 4 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--sheet")) {
