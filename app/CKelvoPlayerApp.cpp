@@ -14,6 +14,7 @@
 #include "rcu/CKelvoRCUWindow.h"
 #include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
+#include "ui/KelvoAccessible.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +66,7 @@ bool CKelvoPlayerApp::InitInstance()
     // siblings (every bar, view and caption strip) need none, and as native windows of their own
     // they would show stale pixels where Qt paints nothing beneath a transparent child.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    KelvoInstallAccessibility();
     CKelvoRes::Instance().Load();
     m_db->SetMissingNameText(CStringTable::Get(CStringTable::IDS_BROKEN_INFORMATION));
 

@@ -4,6 +4,7 @@
 #include "commands/KelvoCommandIds.h"
 #include "player/CKelvoInfoBox.h"
 #include "player/CPlaybackState.h"
+#include "res/CStringTable.h"
 #include "ui/CKelvoButton.h"
 #include "ui/CKelvoRes.h"
 #include "ui/CKelvoSliderCtrl.h"
@@ -37,6 +38,7 @@ CKelvoControlBar::CKelvoControlBar(const CQuarnDataModel& db, CMainFrameMessages
     m_mute = MakeButton(this, ID_MUTE, IDB_MUTE, 3);
     m_mute->SetKind(CPngButton::Kind::CheckBox, true);
     m_volume = new CKelvoSliderCtrl(this, ID_VOLUME);
+    m_volume->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_VOLUME));
     m_volume->setOrientation(Qt::Horizontal);
     m_volume->resize(100, 28);
     m_volume->SetThumbLength(28);

@@ -31,6 +31,7 @@ CKelvoInfoBox::CKelvoInfoBox(const CQuarnDataModel& db, CMainFrameMessages& mess
     // beneath it; otherwise whatever the window showed there before (a bar that is hidden now)
     // stays in the back buffer and shows through.
     m_info = new CKelvoButton(this, Kelvo::ID_CHANNEL_INFO);
+    m_info->setAccessibleName(CStringTable::Get(CStringTable::IDS_CMD_CHANNEL_INFO));
     m_info->SetImage(Kelvo::IDB_CHANNEL_INFO, 3);
     m_info->setEnabled(false);
     connect(m_info, &CKelvoButton::clicked, this, &CKelvoInfoBox::ShowInfo);

@@ -114,6 +114,21 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1110, "Mini player"},
     {1111, "Normal player"},
     {1112, "Channel information"},
+    {1200, "Full screen"},
+    {1201, "Minimize"},
+    {1202, "Maximize"},
+    {1203, "Close"},
+    {1204, "Sort order"},
+    {1205, "Channel group"},
+    {1206, "Search channels"},
+    {1207, "Channels"},
+    {1208, "Volume"},
+    {1209, "Previous day"},
+    {1210, "Next day"},
+    {1211, "Programs"},
+    {1212, "Timers"},
+    {1213, "Series recordings"},
+    {1214, "%1, part %2 of 4"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

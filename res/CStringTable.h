@@ -107,5 +107,21 @@ public:
         IDS_CMD_MINI_PLAYER = 1110,
         IDS_CMD_NORMAL_PLAYER = 1111,
         IDS_CMD_CHANNEL_INFO = 1112,
+        // Names a screen reader says for controls that show only a picture.
+        IDS_ACC_FULL_SCREEN = 1200,
+        IDS_ACC_MINIMIZE = 1201,
+        IDS_ACC_MAXIMIZE = 1202,
+        IDS_ACC_CLOSE = 1203,
+        IDS_ACC_SORT = 1204,
+        IDS_ACC_GROUP = 1205,
+        IDS_ACC_SEARCH = 1206,
+        IDS_ACC_CHANNEL_LIST = 1207,
+        IDS_ACC_VOLUME = 1208,
+        IDS_ACC_PREV_DAY = 1209,
+        IDS_ACC_NEXT_DAY = 1210,
+        IDS_ACC_GUIDE_LIST = 1211,
+        IDS_ACC_SCHEDULE_LIST = 1212,
+        IDS_ACC_SERIES_LIST = 1213,
+        IDS_ACC_ADDRESS_PART = 1214,
     };
 };

@@ -3,6 +3,7 @@
 #include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
 #include "ui/CNxScrollBar.h"
+#include "ui/KelvoAccessible.h"
 #include "ui/KelvoImageTable.h"
 
 #include <QKeyEvent>
@@ -222,6 +223,7 @@ bool CNxListBox::SetCurSel(int index)
         m_sel = index;
         update(GetItemRect(old));
         update(GetItemRect(index));
+        KelvoAnnounceListFocus(this, index);
     }
     return true;
 }

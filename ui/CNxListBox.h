@@ -78,6 +78,10 @@ public:
     void SetEmptyText(const QString& text);
 
     CNxScrollBar* ScrollBar() const { return m_bar; }
+
+    // What a screen reader says for a row: its text by default; lists that draw more than the
+    // text (number, name, running event) say that.
+    virtual QString AccessibleRowText(int index) const { return GetText(index); }
     // The rows' area: the widget less its border and, when shown, the scroll bar.
     QRect ClientRect() const;
 

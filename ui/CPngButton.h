@@ -73,6 +73,8 @@ public:
     bool IsHot() const { return m_hot; }
     int CurrentStateIndex() const;
     int CurrentFrame() const;
+    // A click asked for by assistive technology: the same as a click of the mouse.
+    void AccessibleClick() { Click(); }
 
 signals:
     void clicked();

@@ -1,5 +1,6 @@
 #include "app/bars/CKelvoCaptionBar.h"
 
+#include "res/CStringTable.h"
 #include "ui/CNxImages.h"
 #include "ui/CPngButton.h"
 #include "ui/KelvoImageTable.h"
@@ -15,13 +16,17 @@ struct ButtonSpec
     int image;
     int hitCode;
     const char* name;
+    int readerName; // what a screen reader calls the button
 };
 
 constexpr std::array<ButtonSpec, CKelvoCaptionBar::WindowButtonCount> kButtons{{
-    {101, Kelvo::IDB_FULL_SCREEN, CKelvoCaptionBar::HitFullScreen, "fullScreenButton"},
-    {77, Kelvo::IDB_MINIMIZE, CKelvoCaptionBar::HitMinimize, "minimizeButton"},
-    {53, Kelvo::IDB_MAXIMIZE_RESTORE, CKelvoCaptionBar::HitMaximize, "maximizeButton"},
-    {29, Kelvo::IDB_CLOSE, CKelvoCaptionBar::HitClose, "closeButton"},
+    {101, Kelvo::IDB_FULL_SCREEN, CKelvoCaptionBar::HitFullScreen, "fullScreenButton",
+     CStringTable::IDS_ACC_FULL_SCREEN},
+    {77, Kelvo::IDB_MINIMIZE, CKelvoCaptionBar::HitMinimize, "minimizeButton",
+     CStringTable::IDS_ACC_MINIMIZE},
+    {53, Kelvo::IDB_MAXIMIZE_RESTORE, CKelvoCaptionBar::HitMaximize, "maximizeButton",
+     CStringTable::IDS_ACC_MAXIMIZE},
+    {29, Kelvo::IDB_CLOSE, CKelvoCaptionBar::HitClose, "closeButton", CStringTable::IDS_ACC_CLOSE},
 }};
 constexpr int kButtonTop = 6;
 
@@ -55,6 +60,7 @@ CKelvoCaptionBar::CKelvoCaptionBar(QWidget* parent) : CNxControlBar(parent)
         const ButtonSpec& spec = kButtons[static_cast<size_t>(i)];
         auto* button = new CPngButton(this);
         button->setObjectName(QLatin1String(spec.name));
+        button->setAccessibleName(CStringTable::Get(spec.readerName));
         button->setFocusPolicy(Qt::NoFocus);
         if (i == MaximizeButton) {
             button->SetImageStrip(m_maximizeFace, 3);

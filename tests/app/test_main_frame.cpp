@@ -10,10 +10,13 @@
 #include "commands/CMainFrameMessages.h"
 #include "commands/KelvoCommandIds.h"
 #include "model/CQuarnDataModel.h"
+#include "model/CServiceElement.h"
 #include "player/CKelvoControlBar.h"
 #include "rcu/KelvoRCU.h"
 #include "rcu/KelvoRCUKeys.h"
 #include "ui/CKelvoView.h"
+#include "ui/CNxListBox.h"
+#include "ui/CPngButton.h"
 #include "views/guide/CKelvoEPGListBox.h"
 #include "views/guide/CKelvoViewEPG.h"
 #include "views/schedule/CKelvoPageSchedule.h"
@@ -23,6 +26,9 @@
 #include "views/settings/CKelvoViewSetting.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
 #include <QDateTime>
@@ -855,4 +861,67 @@ TEST_F(MainFrameTest, WidgetsThatClaimToBeOpaqueCoverTheirWholeAreaInEveryMode)
         Settle(20);
         EXPECT_EQ(translucentOpaqueWidgets(), std::vector<std::string>()) << s.name;
     }
+}
+
+// A screen reader can only say what a control exposes: every control a user can reach on each
+// page has a role and a name, and a list's rows read as what they show.
+TEST_F(MainFrameTest, EveryControlAReaderReachesHasANameAndARole)
+{
+    ASSERT_TRUE(box.ok());
+    Start(box.port());
+    const int key = app->Database().Services().front()->key;
+    const auto unnamed = [&] {
+        std::vector<std::string> found;
+        for (QWidget* w : Frame().findChildren<QWidget*>()) {
+            const bool control = (w->focusPolicy() & Qt::TabFocus) != 0 || qobject_cast<CPngButton*>(w) ||
+                                 qobject_cast<CNxListBox*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+                                 qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w);
+            if (!control || !w->isVisible() || w->property("readerSkips").toBool())
+                continue;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+            const bool known =
+                face != nullptr && face->role() != QAccessible::Client && face->role() != QAccessible::NoRole;
+            if (!known || face->text(QAccessible::Name).trimmed().isEmpty())
+                found.push_back(std::string(w->metaObject()->className()) + " " +
+                                w->objectName().toStdString() + " " + std::to_string(w->property("commandId").toInt()));
+        }
+        return found;
+    };
+    struct Page
+    {
+        const char* name;
+        std::function<void()> enter;
+    };
+    const Page pages[] = {
+        {"channel", [] {}},
+        {"guide", [&] { Frame().Messages().showGuide(key); }},
+        {"schedule", [&] { Frame().Commands().Trigger(ID_MODE_SCHEDULE); }},
+        {"setting", [&] { Frame().Commands().Trigger(ID_MODE_SETTING); }},
+    };
+    for (const Page& page : pages) {
+        page.enter();
+        Settle(20);
+        EXPECT_EQ(unnamed(), std::vector<std::string>()) << page.name;
+    }
+
+    // The channel list's rows: number, name and what is on air, the selected one focused.
+    Frame().Commands().Trigger(ID_MODE_CHANNEL);
+    Settle(20);
+    auto* list = Frame().findChild<CNxListBox*>(QStringLiteral("ChannelList"));
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::List);
+    ASSERT_EQ(face->childCount(), list->GetCount());
+    const CServiceElement* first = app->Database().FindService(key);
+    ASSERT_NE(first, nullptr);
+    QAccessibleInterface* row = face->child(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_TRUE(row->text(QAccessible::Name).contains(first->name))
+        << row->text(QAccessible::Name).toStdString();
+    list->setFocus();
+    list->SetCurSel(1);
+    EXPECT_TRUE(face->child(1)->state().selected);
+    EXPECT_FALSE(face->child(0)->state().selected);
 }

@@ -282,6 +282,21 @@ void CKelvoChannelListBox::DrawItemBackground(QPainter& p, const QRect& rect, co
     p.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), KelvoRes().colorListLine);
 }
 
+QString CKelvoChannelListBox::AccessibleRowText(int index) const
+{
+    // What the row shows, in reading order: number, name, then what is on air.
+    const CServiceElement* service = m_updating ? nullptr : m_db.FindService(KeyAt(index));
+    if (!service) {
+        return QString();
+    }
+    QString text = CChannelRows::NumberText(service->lcn) + QLatin1Char(' ') + service->name;
+    const CEventElement& event = service->presentEvent;
+    text +=
+        QStringLiteral(", ") +
+        (event.id < 0 ? m_noEventText : CChannelRows::StartText(event.start) + QLatin1Char(' ') + event.name);
+    return text;
+}
+
 void CKelvoChannelListBox::DrawItemContent(QPainter& p, const QRect& rect, const NxDrawItem& item) const
 {
     const CServiceElement* service = m_updating ? nullptr : m_db.FindService(KeyAt(item.index));
@@ -299,7 +314,8 @@ void CKelvoChannelListBox::DrawItemContent(QPainter& p, const QRect& rect, const
 
     QRect name = l.name.translated(o);
     if (service->scrambled) {
-        res.imgIconScrambled.Draw(p, l.scrambled.translated(o), 0, CNxImages::HAlign::Left, CNxImages::VAlign::Top);
+        res.imgIconScrambled.Draw(p, l.scrambled.translated(o), 0, CNxImages::HAlign::Left,
+                                  CNxImages::VAlign::Top);
     } else {
         name.setLeft(o.x() + l.scrambled.left());
     }
@@ -328,7 +344,8 @@ void CKelvoChannelListBox::DrawItemContent(QPainter& p, const QRect& rect, const
     }
     DrawLine(p, l.start.translated(o), CChannelRows::StartText(event.start), Qt::AlignLeft);
     DrawLine(p, l.duration.translated(o),
-             QStringLiteral("%1 Min").arg(CChannelRows::LengthMinutes(event.start, event.end)), Qt::AlignRight);
+             QStringLiteral("%1 Min").arg(CChannelRows::LengthMinutes(event.start, event.end)),
+             Qt::AlignRight);
     const QRect eventName = l.eventName.translated(o);
     if (p.fontMetrics().horizontalAdvance(event.name) > eventName.width()) {
         p.setFont(res.fontNormal10);

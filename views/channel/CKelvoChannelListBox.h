@@ -57,6 +57,8 @@ public:
     int GuideButtonFrame(int row) const;
     const RowLayout& Layout() const { return m_layout; }
 
+    QString AccessibleRowText(int index) const override;
+
 protected:
     void DrawItemBackground(QPainter& p, const QRect& rect, const NxDrawItem& item) const override;
     void DrawItemContent(QPainter& p, const QRect& rect, const NxDrawItem& item) const override;

@@ -48,6 +48,10 @@ CKelvoPageChannel::CKelvoPageChannel(const CQuarnDataModel& db, CMainFrameMessag
     m_radio->setObjectName(QStringLiteral("channelRadio"));
     m_refresh->setObjectName(QStringLiteral("channelRefresh"));
     m_dock->setObjectName(QStringLiteral("channelDock"));
+    m_sort->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_SORT));
+    m_group->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_GROUP));
+    m_search->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_SEARCH));
+    m_list->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_CHANNEL_LIST));
 }
 
 bool CKelvoPageChannel::CreateChildren()

@@ -186,6 +186,29 @@ void CKelvoEPGListBox::DrawItemBackground(QPainter& p, const QRect& rect, const 
     p.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), res.colorListLine);
 }
 
+QString CKelvoEPGListBox::AccessibleRowText(int index) const
+{
+    const EPGRow* row = m_rows.At(index);
+    if (!row)
+        return QString();
+    QString text = SpanText(row->start, row->end, CKelvoEPGRows::LengthMinutes(row->start, row->end)) +
+                   QLatin1Char(' ') + row->name;
+    // The state icon says what the box will do with the event; a reader says it in words.
+    const CScheduleElement* schedule = m_updating ? nullptr : m_rows.ScheduleOf(m_db, index);
+    switch (CKelvoEPGRows::IconFrameFor(schedule)) {
+    case CKelvoEPGRows::IconPlay:
+        text += QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_TYPE_PLAY);
+        break;
+    case CKelvoEPGRows::IconRecording:
+    case CKelvoEPGRows::IconSeriesOn:
+        text += QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_TYPE_RECORDING);
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
 void CKelvoEPGListBox::DrawItemContent(QPainter& p, const QRect& rect, const NxDrawItem& item) const
 {
     using HA = CNxImages::HAlign;

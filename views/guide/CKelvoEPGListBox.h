@@ -63,6 +63,8 @@ public:
     int PressedRow() const { return m_pressedRow; }
     int OnAirRow() const { return m_onAirRow; }
 
+    QString AccessibleRowText(int index) const override;
+
 protected:
     void PlaceScrollBar() override;
     void DrawItemBackground(QPainter& p, const QRect& rect, const NxDrawItem& item) const override;

@@ -57,6 +57,9 @@ CKelvoViewEPG::CKelvoViewEPG(const CQuarnDataModel& db, CMainFrameMessages& mess
     Layout();
     setObjectName(QStringLiteral("guideView"));
     m_list->setObjectName(QStringLiteral("GuideList"));
+    m_list->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_GUIDE_LIST));
+    m_prevDay->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_PREV_DAY));
+    m_nextDay->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_NEXT_DAY));
     m_nextDay->setObjectName(QStringLiteral("GuideNextDay"));
 }
 

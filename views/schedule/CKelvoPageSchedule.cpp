@@ -45,6 +45,7 @@ CKelvoPageSchedule::CKelvoPageSchedule(const CQuarnDataModel& db, CMainFrameMess
     connect(m_list, &CKelvoScheduleListBox::reselected, this, &CKelvoPageSchedule::Announce);
     Layout();
     m_list->setObjectName(QStringLiteral("ScheduleList"));
+    m_list->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_SCHEDULE_LIST));
 }
 
 void CKelvoPageSchedule::RefreshContent(bool resetSelection)

@@ -13,6 +13,7 @@ CKelvoViewSchedule::CKelvoViewSchedule(const CQuarnDataModel&, CMainFrameMessage
     m_frame.SetSkinBorders(true);
     m_frame.Apply();
     m_list = new CKelvoSeriesListBox(messages, this);
+    m_list->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_SERIES_LIST));
     // The frame gives the caption to its view caption bar; until then it waits here, hidden.
     m_caption = new CScheduleCaption(CStringTable::Get(CStringTable::IDS_SCHEDULE_SETTING), false, this);
     m_caption->hide();

@@ -1,5 +1,7 @@
 #include "views/settings/CKelvoIPAddressCtrl.h"
 
+#include "res/CStringTable.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,6 +21,8 @@ bool HasSeparator(const QString& text)
 CKelvoIPAddressCtrl::CKelvoIPAddressCtrl(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Screen readers take the four parts as one group (see KelvoAccessible).
+    setProperty("readerGroup", true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int i = 0; i < kFields; ++i) {
         auto* field = new QLineEdit(this);
@@ -192,5 +196,14 @@ void CKelvoIPAddressCtrl::paintEvent(QPaintEvent*)
         const QRect left = m_fields[static_cast<size_t>(i)]->geometry();
         const QRect dot(left.right() + 1, left.top(), DotWidth(), left.height());
         p.drawText(dot, Qt::AlignCenter, QStringLiteral("."));
+    }
+}
+
+void CKelvoIPAddressCtrl::SetReaderName(const QString& name)
+{
+    setAccessibleName(name);
+    for (int i = 0; i < static_cast<int>(m_fields.size()); ++i) {
+        m_fields[static_cast<size_t>(i)]->setAccessibleName(
+            CStringTable::Get(CStringTable::IDS_ACC_ADDRESS_PART).arg(name).arg(i + 1));
     }
 }

@@ -34,6 +34,8 @@ public:
     QLineEdit* Field(int index) const;
     // Gives the keyboard focus to a field with its text selected.
     void FocusField(int index);
+    // The name a screen reader says for the field, and for each of its four parts.
+    void SetReaderName(const QString& name);
 
     QSize sizeHint() const override;
 

@@ -233,6 +233,28 @@ void CKelvoViewSetting::BuildControls()
     quickStartPair->addButton(m_quickStartOff);
     m_quickStartOn->setChecked(true);
 
+    // The form's labels are drawn beside their fields, not tied to them; a screen reader gets the
+    // label's words as the field's name, and an ON/OFF choice says what it turns on or off.
+    const auto label = [](int text) { return CStringTable::Get(text); };
+    m_list->setAccessibleName(label(CStringTable::IDS_NEARBY_LIST));
+    m_address->SetReaderName(label(CStringTable::IDS_IP_MANUAL));
+    m_protocol->setAccessibleName(label(CStringTable::IDS_PROTOCOL));
+    m_pin->setAccessibleName(label(CStringTable::IDS_PARENTAL_PASSWORD));
+    m_user->setAccessibleName(label(CStringTable::IDS_WEB_USER));
+    m_password->setAccessibleName(label(CStringTable::IDS_WEB_PASSWORD));
+    m_stodAddress->SetReaderName(label(CStringTable::IDS_OTHER_IP));
+    m_stodPort->setAccessibleName(label(CStringTable::IDS_OTHER_PORT));
+    m_stodProtocol->setAccessibleName(label(CStringTable::IDS_OTHER_PROTOCOL));
+    const std::pair<QAbstractButton*, QString> choices[] = {
+        {m_stodOn, label(CStringTable::IDS_STREAM_OTHER)},
+        {m_stodOff, label(CStringTable::IDS_STREAM_OTHER)},
+        {m_quickStartOn, quickStart->Text()},
+        {m_quickStartOff, quickStart->Text()},
+    };
+    for (const auto& [button, what] : choices) {
+        button->setAccessibleName(what + QStringLiteral(": ") + button->text());
+    }
+
     connect(m_address, &CKelvoIPAddressCtrl::fieldChanged, this, &CKelvoViewSetting::SyncConnectedBox);
     // Whichever way ON gets or loses its check (a click, the arrow keys within the group, loading),
     // the target's fields follow it.
