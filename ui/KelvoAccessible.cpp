@@ -46,8 +46,9 @@ public:
         // An image button shows no text of its own; the command it runs names it.
         if (!widget()->accessibleName().isEmpty())
             return widget()->accessibleName();
-        if (!Button()->Text().isEmpty())
-            return Button()->Text();
+        // Trimmed: some captions carry a space that only makes room beside their image.
+        if (!Button()->Text().trimmed().isEmpty())
+            return Button()->Text().trimmed();
         if (const QAction* action = CKelvoCommandBinder::BoundAction(widget()))
             return WithoutMnemonic(action->text());
         return widget()->toolTip();

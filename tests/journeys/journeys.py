@@ -9,6 +9,7 @@ to DIR/<journey>/; on failure the demo box's log and the program's output stay t
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import time
 import traceback
@@ -375,7 +376,127 @@ def journey_guide_and_schedule(run):
     run.shot("deleted")
 
 
+def start_accessibility_bus(run):
+    """The accessibility bus of a private session (the test runs inside dbus-run-session): the
+    bus launcher with its registry, as a desktop session would start them."""
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        raise JourneyError("no private session bus: run inside dbus-run-session")
+    out = open(os.path.join(run.work, "atspi.out"), "w")
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                stdout=out, stderr=subprocess.STDOUT)
+    def bus_up():
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                            "org.a11y.Bus.GetAddress"], capture_output=True, text=True)
+        return r.returncode == 0
+    wait_for(bus_up, 15, "the accessibility bus")
+    return launcher
+
+
+def reader_tree(app_name_part, limit=3000):
+    """(role, name, states) of every showing object of the program, as a screen reader sees them."""
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    program = None
+    for i in range(desktop.childCount):
+        child = desktop.getChildAtIndex(i)
+        if child is not None and app_name_part in (child.name or "").lower():
+            program = child
+    if program is None:
+        return None, []
+    found = []
+    stack = [program]
+    while stack and len(found) < limit:
+        node = stack.pop()
+        try:
+            states = node.getState()
+            found.append((node.getRoleName(), node.name or "", states, node))
+            if node is not program and not states.contains(pyatspi.STATE_SHOWING):
+                continue
+            # A list's rows are read on demand, as a reader does; walking them all is not reading.
+            if node.getRole() == pyatspi.ROLE_LIST:
+                continue
+            for i in range(min(node.childCount, 200)):
+                stack.append(node.getChildAtIndex(i))
+        except Exception:
+            continue
+    return program, found
+
+
+def journey_screen_reader(run):
+    import pyatspi
+    launcher = start_accessibility_bus(run)
+    try:
+        run.start_box("--no-upnp", "--no-ffmpeg")
+        run.configure()
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        app = run.start_app()
+        wait_for(lambda: int(app.ask("count ChannelList") or 0) > 2, 20, "the channel list")
+
+        def names(role_names):
+            _, tree = reader_tree("kelvo")
+            return {(role, name) for role, name, states, _ in tree
+                    if role in role_names and states.contains(pyatspi.STATE_SHOWING)}
+        program, _ = reader_tree("kelvo")
+        if program is None:
+            raise JourneyError("the program is not on the accessibility bus")
+        expected_channel = {("push button", "Full screen"), ("push button", "Close"),
+                            ("list", "Channels"), ("text", "Search channels"), ("slider", "Volume"),
+                            ("push button", "Refresh"), ("radio button", "TV"), ("check box", "Mute")}
+        seen = set()
+        def channel_page_named():
+            seen.clear()
+            seen.update(names({"push button", "list", "text", "slider", "combo box", "check box", "radio button"}))
+            return expected_channel <= seen
+        try:
+            wait_for(channel_page_named, 20, "the channel page's controls by name")
+        except JourneyError:
+            raise JourneyError(f"missing {sorted(expected_channel - seen)}; the reader saw {sorted(seen)}")
+        run.shot("channel")
+
+        # Arrow keys in the list: the focused row reads as number, name and what is on air.
+        x, y, w, h = app.row("ChannelList", 0)
+        click_at(x + w // 3, y + h // 2)
+        key("Down")
+        key("Down")
+        expected_row = app.ask("rowtext ChannelList 2") or ""
+        def focused_row():
+            _, tree = reader_tree("kelvo")
+            for role, name, states, node in tree:
+                if role == "list" and name == "Channels":
+                    for i in range(node.childCount):
+                        row = node.getChildAtIndex(i)
+                        if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
+                            return row.name
+            return None
+        wait_for(lambda: focused_row() is not None and expected_row in focused_row(), 10,
+                 "the reader on the third row")
+        row_text = focused_row()
+        if not row_text[:4].isdigit() or "," not in row_text:
+            raise JourneyError(f"the focused row reads {row_text!r}")
+        print("reader on the channel list:", row_text)
+
+        # The setting page: every field named after its label.
+        run.command(ID_MODE_SETTING)
+        run.wait_state("the setting page", 10, view=VIEW_SETTING)
+        expected_setting = {("list", "Nearby Set-top-boxes (STB) List"),
+                            ("password text", "Parental Password of your STB (to view Locked channels)"),
+                            ("text", "Web server username"), ("panel", "IP address (Enter manually)")}
+        def setting_page_named():
+            seen.clear()
+            seen.update(names({"list", "text", "password text", "panel", "grouping", "combo box"}))
+            return all(any(n == name for _, n in seen) for _, name in expected_setting)
+        try:
+            wait_for(setting_page_named, 20, "the setting page's fields by name")
+        except JourneyError:
+            raise JourneyError(f"the reader saw {sorted(seen)}")
+        run.shot("setting")
+    finally:
+        launcher.terminate()
+        launcher.wait(10)
+
+
 JOURNEYS = {
+    "screen-reader": journey_screen_reader,
     "guide-and-schedule": journey_guide_and_schedule,
     "first-run": journey_first_run,
     "play-and-step": journey_play_and_step,
