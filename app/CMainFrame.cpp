@@ -40,6 +40,10 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 using namespace Kelvo;
 
@@ -80,7 +84,38 @@ bool CMainFrame::LoadFrame()
     SetDisplayMode(m_state.displayMode == 1);
     if (!m_state.boxConfigured)
         ApplyTrigger(UiTrigger::StartUnconfigured);
+    ApplyReadingOrder();
     return true;
+}
+
+void CMainFrame::ApplyReadingOrder()
+{
+    // Tab follows the window as it reads: the caption, the left page, the view with its caption,
+    // then the control bar. Creation order would put the control bar before the channel list.
+    const auto within = [](const QWidget* w, const QWidget* area) { return area && area->isAncestorOf(w); };
+    const QWidget* before[] = {m_mainCaption, m_miniCaption, m_leftBar, m_viewCaption};
+    const QWidget* after[] = {m_controlBar, m_satBar};
+    std::vector<QWidget*> order;
+    const QList<QWidget*> all = findChildren<QWidget*>();
+    const auto take = [&](const std::function<bool(const QWidget*)>& in) {
+        for (QWidget* w : all) {
+            // Click-focus widgets too: a radio group moves its tab stop to whichever is checked.
+            if (w->window() == this && w->focusPolicy() != Qt::NoFocus && in(w))
+                order.push_back(w);
+        }
+    };
+    for (const QWidget* area : before)
+        take([&](const QWidget* w) { return within(w, area); });
+    take([&](const QWidget* w) {
+        return std::none_of(std::begin(before), std::end(before),
+                            [&](const QWidget* a) { return within(w, a); }) &&
+               std::none_of(std::begin(after), std::end(after),
+                            [&](const QWidget* a) { return within(w, a); });
+    });
+    for (const QWidget* area : after)
+        take([&](const QWidget* w) { return within(w, area); });
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void CMainFrame::CreateRemote()
@@ -322,6 +357,12 @@ void CMainFrame::wheelEvent(QWheelEvent* event)
 void CMainFrame::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    // Tab that came round to the frame goes on to the page's next control; handing it back to
+    // the view would trap Tab there.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+        return;
+    }
     if (QWidget* view = m_viewRegistry->CurrentWidget())
         view->setFocus();
 }

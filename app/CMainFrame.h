@@ -115,6 +115,7 @@ private:
     void CreateChildren();
     void CreateOverlays();
     void CreateRemote();
+    void ApplyReadingOrder();
     void ConnectMessages();
     void ConnectController();
     void Apply(const Kelvo::CUiLayout& layout);

@@ -883,7 +883,8 @@ TEST_F(MainFrameTest, EveryControlAReaderReachesHasANameAndARole)
                 face != nullptr && face->role() != QAccessible::Client && face->role() != QAccessible::NoRole;
             if (!known || face->text(QAccessible::Name).trimmed().isEmpty())
                 found.push_back(std::string(w->metaObject()->className()) + " " +
-                                w->objectName().toStdString() + " " + std::to_string(w->property("commandId").toInt()));
+                                w->objectName().toStdString() + " " +
+                                std::to_string(w->property("commandId").toInt()));
         }
         return found;
     };
@@ -924,4 +925,69 @@ TEST_F(MainFrameTest, EveryControlAReaderReachesHasANameAndARole)
     list->SetCurSel(1);
     EXPECT_TRUE(face->child(1)->state().selected);
     EXPECT_FALSE(face->child(0)->state().selected);
+}
+
+// Tab walks each page in reading order and comes round again, Shift+Tab walks back, and no
+// control keeps it (the channel list let go of it only by the mouse once).
+TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
+{
+    ASSERT_TRUE(box.ok());
+    Start(box.port());
+    const int key = app->Database().Services().front()->key;
+    const auto focusedName = [&] {
+        QWidget* focused = Frame().focusWidget();
+        QAccessibleInterface* face = focused ? QAccessible::queryAccessibleInterface(focused) : nullptr;
+        return face ? face->text(QAccessible::Name).toStdString() : std::string("(none)");
+    };
+    const auto walk = [&](int presses, bool back) {
+        std::vector<std::string> names;
+        for (int i = 0; i < presses; ++i) {
+            QWidget* focused = Frame().focusWidget();
+            QTest::keyClick(focused ? focused : &Frame(), Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            Settle(2);
+            names.push_back(focusedName());
+        }
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    struct Page
+    {
+        const char* name;
+        std::function<void()> enter;
+        Names order; // once round, from the view on
+    };
+    const Names channelPage{"Channel", "Remote", "TV", "Refresh", "Numeric", "Search channels", "Channels"};
+    const Names controlBar{"Next channel", "Previous channel", "Mute", "Mini player"};
+    Names player = channelPage;
+    player.insert(player.end(), controlBar.begin(), controlBar.end());
+    Names guide = channelPage;
+    guide.insert(guide.end(), {"TV", "Previous day", "Next day", "Programs"});
+    const Page pages[] = {
+        {"channel", [] {}, player},
+        {"guide", [&] { Frame().Messages().showGuide(key); }, guide},
+        {"schedule",
+         [&] { Frame().Commands().Trigger(ID_MODE_SCHEDULE); },
+         {"Schedule", "Remote", "Timers", "Series recordings"}},
+        {"setting",
+         [&] { Frame().Commands().Trigger(ID_MODE_SETTING); },
+         {"Setting", "Remote", "Save", "Nearby Set-top-boxes (STB) List",
+          "IP address (Enter manually), part 1 of 4", "RTP",
+          "Parental Password of your STB (to view Locked channels)", "Web server username",
+          "Web server password", "Stream to other device: ON", "Quick channel start: ON"}},
+    };
+    for (const Page& page : pages) {
+        page.enter();
+        Settle(20);
+        if (QWidget* view = Frame().View(Frame().CurrentView()))
+            view->setFocus();
+        const int round = static_cast<int>(page.order.size());
+        Names twice = page.order;
+        twice.insert(twice.end(), page.order.begin(), page.order.end());
+        EXPECT_EQ(walk(2 * round, false), twice) << page.name;
+        // Back from the last: the same controls the other way round.
+        Names back(page.order.rbegin() + 1, page.order.rend());
+        back.push_back(page.order.back());
+        EXPECT_EQ(walk(round, true), back) << page.name;
+    }
 }
