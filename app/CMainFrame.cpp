@@ -238,11 +238,22 @@ void CMainFrame::OnBusyChanged(bool busy)
 {
     // The remote window is a top-level window of its own and stays usable: keys go out even
     // while a reload waits.
-    setEnabled(!busy);
+    // Disabling the window takes the keyboard focus away; it comes back where it was, or to the
+    // view when the operation hid that control.
     if (busy)
+        m_focusBeforeBusy = focusWidget();
+    setEnabled(!busy);
+    if (busy) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    QWidget* back = m_focusBeforeBusy;
+    m_focusBeforeBusy = nullptr;
+    if (back == nullptr || !back->isVisible() || !back->isEnabled())
+        back = m_viewRegistry->CurrentWidget();
+    if (back != nullptr && focusWidget() != back)
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 Kelvo::CUiState CMainFrame::UiState() const

@@ -156,6 +156,7 @@ private:
     CScheduleFlow* m_schedules = nullptr;
     std::unique_ptr<CChannelPopup> m_channelPopup;
     QPointer<QWidget> m_remote;
+    QPointer<QWidget> m_focusBeforeBusy;
     // A close asked for while a box operation waits is carried out when it has ended.
     bool m_closePending = false;
 };

@@ -991,3 +991,19 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
         EXPECT_EQ(walk(round, true), back) << page.name;
     }
 }
+
+// A box operation disables the window for its wait; the keys go back to where they went before.
+TEST_F(MainFrameTest, TheKeyboardFocusComesBackAfterABoxOperation)
+{
+    ASSERT_TRUE(box.ok());
+    Start(box.port());
+    auto* list = Frame().findChild<CNxListBox*>(QStringLiteral("ChannelList"));
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    Settle(5);
+    ASSERT_EQ(Frame().focusWidget(), list);
+    Frame().Commands().Trigger(ID_CHANNEL_REFRESH);
+    Settle(20);
+    EXPECT_TRUE(Frame().isEnabled());
+    EXPECT_EQ(Frame().focusWidget(), list);
+}
