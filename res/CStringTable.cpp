@@ -114,6 +114,15 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1110, "Mini player"},
     {1111, "Normal player"},
     {1112, "Channel information"},
+    {1113, "Guide grid"},
+    {1114, "Now and next"},
+    {1115, "Search the guide"},
+    {1200, "Now"},
+    {1201, "Loading guides %1 of %2"},
+    {1202, "Next"},
+    {1203, "Title or description"},
+    {1204, "No guide"},
+    {1205, "%1 events found"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

@@ -107,5 +107,15 @@ public:
         IDS_CMD_MINI_PLAYER = 1110,
         IDS_CMD_NORMAL_PLAYER = 1111,
         IDS_CMD_CHANNEL_INFO = 1112,
+        IDS_CMD_GUIDE_GRID = 1113,
+        IDS_CMD_NOW_NEXT = 1114,
+        IDS_CMD_GUIDE_SEARCH = 1115,
+        // The guide across channels.
+        IDS_GRID_NOW = 1200,
+        IDS_GRID_LOADING = 1201,
+        IDS_GRID_NEXT = 1202,
+        IDS_GRID_SEARCH_HINT = 1203,
+        IDS_GRID_NO_GUIDE = 1204,
+        IDS_GRID_RESULTS = 1205,
     };
 };

@@ -276,3 +276,28 @@ TEST(GuideGridRows, MarksAndPressesFollowTheTimers)
     EXPECT_FALSE(CGuideGridRows::IconPress(box.db, MakeServiceKey(0, 99), events[3], "Vier", now))
         << "a service the box no longer has";
 }
+
+TEST(GuideGridRows, NowAndNext)
+{
+    const CetZone zone;
+    CGuideStore store;
+    gridtest::Put(store, 1,
+                  {{1, T(18, 0), T(19, 0)},
+                   {2, T(20, 0), T(21, 30)},
+                   {3, T(21, 0), T(22, 0)},
+                   {4, T(22, 0), T(22, 0)},
+                   {5, T(23, 0), T(23, 30)}});
+    const auto events = store.Events(1);
+    struct Case
+    {
+        qint64 now;
+        std::pair<int, int> expected; // indexes into the events
+    };
+    const Case cases[] = {
+        {T(17, 0), {-1, 0}}, {T(18, 30), {0, 1}}, {T(19, 30), {-1, 1}}, {T(20, 59), {1, 2}},
+        {T(21, 15), {2, 3}}, {T(22, 30), {3, 4}}, {T(23, 10), {4, -1}}, {T(23, 30), {-1, -1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CGuideGridRows::NowAndNext(events, c.now), c.expected) << c.now - T(0, 0);
+    EXPECT_EQ(CGuideGridRows::NowAndNext({}, T(20, 0)), (std::pair<int, int>{-1, -1}));
+}

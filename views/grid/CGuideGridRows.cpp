@@ -95,6 +95,17 @@ std::vector<CGuideGridRows::Tick> CGuideGridRows::Ruler(qint64 from, qint64 to)
     return ticks;
 }
 
+std::pair<int, int> CGuideGridRows::NowAndNext(std::span<const CGuideStore::Event> events, qint64 now)
+{
+    // The cells from a moment on: they already resolve overlaps and unknown ends. A guide covers
+    // about a week; a month is far enough to find what follows a gap.
+    const auto cellsNow = CellsOf(events, now, now + 1);
+    const int running = cellsNow.empty() ? -1 : cellsNow.front().index;
+    const qint64 from = cellsNow.empty() ? now : cellsNow.front().end;
+    const auto after = CellsOf(events, from, from + 31 * 86400);
+    return {running, after.empty() ? -1 : after.front().index};
+}
+
 double CGuideGridRows::Progress(const Cell& cell, qint64 now)
 {
     if (!IsRunning(cell, now) || cell.end <= cell.start)

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class CQuarnDataModel;
@@ -60,6 +61,10 @@ public:
     static bool IsRunning(const Cell& cell, qint64 now) { return cell.start <= now && now < cell.end; }
     // 0..1 while the event runs, 0 otherwise.
     static double Progress(const Cell& cell, qint64 now);
+
+    // Indexes of the event on air at `now` and of the one after it (-1 for none of either); an
+    // event without a known end is on air until the next one starts.
+    static std::pair<int, int> NowAndNext(std::span<const CGuideStore::Event> events, qint64 now);
 
     // The timer that plays or records an event of a service: the one linked to the event id, or
     // else a single timer without an event id on that service that covers the whole event. Valid
