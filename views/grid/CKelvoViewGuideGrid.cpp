@@ -66,6 +66,10 @@ void CKelvoViewGuideGrid::Activate()
 {
     // The days are named from today: the view may first be shown on another day than it was made.
     FillDays();
+    // The first time from now; afterwards where the user left it.
+    if (!m_shown)
+        m_grid->ScrollToNow();
+    m_shown = true;
     m_grid->setFocus();
 }
 

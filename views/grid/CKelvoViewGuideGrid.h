@@ -57,4 +57,5 @@ private:
     CNxButton* m_later = nullptr;
     CKelvoComboBox* m_day = nullptr;
     std::array<CNxButton*, 3> m_switch{};
+    bool m_shown = false;
 };
