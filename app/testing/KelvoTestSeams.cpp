@@ -1,3 +1,5 @@
+#include "app/testing/KelvoTestSeams.h"
+
 #include "app/CBoxController.h"
 #include "app/CKelvoAppOptions.h"
 #include "app/CKelvoMessageBox.h"
@@ -5,12 +7,13 @@
 #include "app/CPlaybackController.h"
 #include "app/settings/CKelvoAppState.h"
 #include "app/testing/CKelvoTestProbe.h"
-#include "app/testing/KelvoTestSeams.h"
 #include "commands/KelvoCommandIds.h"
 #include "model/CQuarnDataModel.h"
 #include "player/CMediaPlayer.h"
 #include "views/channel/CKelvoChannelListBox.h"
 #include "views/channel/CKelvoPageChannel.h"
+#include "views/grid/CKelvoGuideGrid.h"
+#include "views/grid/CKelvoViewGuideGrid.h"
 #include "views/guide/CKelvoEPGListBox.h"
 #include "views/guide/CKelvoViewEPG.h"
 #include "views/schedule/CKelvoPageSchedule.h"
@@ -23,6 +26,11 @@ namespace {
 CKelvoEPGListBox* GuideList(const CMainFrame& frame)
 {
     return static_cast<CKelvoViewEPG*>(frame.View(Kelvo::ViewGuide))->List();
+}
+
+CKelvoGuideGrid* Grid(const CMainFrame& frame)
+{
+    return static_cast<CKelvoViewGuideGrid*>(frame.View(Kelvo::ViewGuideGrid))->Grid();
 }
 
 } // namespace
@@ -86,6 +94,36 @@ void AddFrameCommands(CKelvoTestProbe& probe, IKelvoApplication& app, CMainFrame
         if (r.isEmpty() || !list->isVisible())
             return {};
         const QPoint topLeft = list->mapToGlobal(r.topLeft());
+        return QStringLiteral("%1 %2 %3 %4").arg(topLeft.x()).arg(topLeft.y()).arg(r.width()).arg(r.height());
+    });
+    // The grid's rows as built for the rows on screen: "first count" of the rows shown, a row's
+    // "serviceKey hasGuide cells", a cell's "eventId start end mark", a cell's icon on screen.
+    probe.AddCommand(QStringLiteral("gridrows"), [&frame](const QStringList&) -> QString {
+        const CKelvoGuideGrid* grid = Grid(frame);
+        return QStringLiteral("%1 %2").arg(grid->Rows().FirstBuilt()).arg(grid->Rows().BuiltCount());
+    });
+    probe.AddCommand(QStringLiteral("gridrow"), [&frame](const QStringList& args) -> QString {
+        const CGuideGridRows::Row* row = Grid(frame)->Rows().At(args.value(0).toInt());
+        return row ? QStringLiteral("%1 %2 %3")
+                         .arg(row->serviceKey)
+                         .arg(row->hasGuide ? 1 : 0)
+                         .arg(row->cells.size())
+                   : QString();
+    });
+    probe.AddCommand(QStringLiteral("gridcell"), [&frame](const QStringList& args) -> QString {
+        const CGuideGridRows::Row* row = Grid(frame)->Rows().At(args.value(0).toInt());
+        const int cell = args.value(1).toInt();
+        if (!row || cell < 0 || cell >= static_cast<int>(row->cells.size()))
+            return {};
+        const CGuideGridRows::Cell& c = row->cells[static_cast<size_t>(cell)];
+        return QStringLiteral("%1 %2 %3 %4").arg(c.eventId).arg(c.start).arg(c.end).arg(c.mark);
+    });
+    probe.AddCommand(QStringLiteral("gridicon"), [&frame](const QStringList& args) -> QString {
+        CKelvoGuideGrid* grid = Grid(frame);
+        const QRect r = grid->IconRect(args.value(0).toInt(), args.value(1).toInt());
+        if (r.isEmpty() || !grid->isVisible())
+            return {};
+        const QPoint topLeft = grid->mapToGlobal(r.topLeft());
         return QStringLiteral("%1 %2 %3 %4").arg(topLeft.x()).arg(topLeft.y()).arg(r.width()).arg(r.height());
     });
     probe.AddCommand(QStringLiteral("schedulerow"), [&frame](const QStringList& args) -> QString {
