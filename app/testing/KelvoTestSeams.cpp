@@ -8,7 +8,10 @@
 #include "app/settings/CKelvoAppState.h"
 #include "app/testing/CKelvoTestProbe.h"
 #include "commands/KelvoCommandIds.h"
+#include "model/CGuideElement.h"
+#include "model/CGuideStore.h"
 #include "model/CQuarnDataModel.h"
+#include "model/CServiceElement.h"
 #include "player/CMediaPlayer.h"
 #include "views/channel/CKelvoChannelListBox.h"
 #include "views/channel/CKelvoPageChannel.h"
@@ -20,6 +23,7 @@
 #include "views/schedule/CKelvoScheduleListBox.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -54,11 +58,33 @@ void FromEnvironment(CKelvoAppOptions& options)
     // The demo box announces itself on loopback inside a private network namespace.
     if (qEnvironmentVariable("KELVO_DISCOVERY") == QLatin1String("loopback"))
         options.discovery = DiscoveryScope::Loopback;
+    const bool fillGuides = qEnvironmentVariable("KELVO_GUIDE_FILL") == QLatin1String("1");
     if (const QString socket = qEnvironmentVariable("KELVO_PROBE"); !socket.isEmpty()) {
-        options.frameBuilt = [socket](IKelvoApplication& app, CMainFrame& frame) {
+        options.frameBuilt = [socket, fillGuides](IKelvoApplication& app, CMainFrame& frame) {
             AddFrameCommands(*new CKelvoTestProbe(socket, &frame), app, frame);
+            if (fillGuides)
+                FillGuidesOfShownRows(app, frame);
         };
     }
+}
+
+void FillGuidesOfShownRows(IKelvoApplication& app, CMainFrame& frame)
+{
+    CKelvoGuideGrid* grid = Grid(frame);
+    QObject::connect(grid, &CKelvoGuideGrid::visibleChanged, &frame, [&app, grid](int first, int count) {
+        // Later, outside the grid's own handling: each guide request waits for the box.
+        QTimer::singleShot(0, grid, [&app, grid, first, count] {
+            for (int row = first; row < first + count; ++row) {
+                const int key = grid->Rows().KeyAt(row);
+                if (key < 0 || app.GuideStore().Has(key) || app.Box().IsBusy() || !app.Box().LoadGuide(key))
+                    continue;
+                const CServiceElement* service = app.Database().FindService(key);
+                const CGuideElement& guide = app.Database().Guide();
+                if (service && guide.svcType == service->type && guide.svcIdx == service->idx)
+                    app.GuideStore().Put(key, guide);
+            }
+        });
+    });
 }
 
 void AddFrameCommands(CKelvoTestProbe& probe, IKelvoApplication& app, CMainFrame& frame)

@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <pugixml.hpp>
 #include <string>
 
@@ -134,44 +135,40 @@ void BM_PaintFullScreen(benchmark::State& state)
     state.counters["rows"] = shown.grid.VisibleRows();
 }
 
-void BM_StepTimeAndPaint(benchmark::State& state)
+// Each iteration takes one step and paints the grid as it then stands.
+void StepAndPaint(benchmark::State& state, const std::function<void(CKelvoGuideGrid&)>& step)
 {
     ShownGrid shown;
     QImage target(shown.grid.size(), QImage::Format_ARGB32_Premultiplied);
-    int step = 0;
     for (auto _ : state) {
-        // Back and forth across a few hours, so every step builds new cells.
-        shown.grid.StepTime((step++ / 8) % 2 == 0 ? CKelvoGuideGrid::kStepSeconds
-                                                  : -CKelvoGuideGrid::kStepSeconds);
+        step(shown.grid);
         shown.grid.render(&target);
         benchmark::ClobberMemory();
     }
+}
+
+void BM_StepTimeAndPaint(benchmark::State& state)
+{
+    int step = 0;
+    // Back and forth across a few hours, so every step builds new cells.
+    StepAndPaint(state, [&step](CKelvoGuideGrid& grid) {
+        grid.StepTime((step++ / 8) % 2 == 0 ? CKelvoGuideGrid::kStepSeconds : -CKelvoGuideGrid::kStepSeconds);
+    });
 }
 
 void BM_StepRowAndPaint(benchmark::State& state)
 {
-    ShownGrid shown;
-    QImage target(shown.grid.size(), QImage::Format_ARGB32_Premultiplied);
-    int top = 0;
-    for (auto _ : state) {
-        top = top + 1 >= kServices - shown.grid.VisibleRows() ? 0 : top + 1;
-        shown.grid.SetTopRow(top);
-        shown.grid.render(&target);
-        benchmark::ClobberMemory();
-    }
+    StepAndPaint(state, [](CKelvoGuideGrid& grid) {
+        grid.SetTopRow(grid.TopRow() + 1 >= kServices - grid.VisibleRows() ? 0 : grid.TopRow() + 1);
+    });
 }
 
 void BM_PageRowsAndPaint(benchmark::State& state)
 {
-    ShownGrid shown;
-    QImage target(shown.grid.size(), QImage::Format_ARGB32_Premultiplied);
-    int top = 0;
-    for (auto _ : state) {
-        top = top + shown.grid.VisibleRows() >= kServices ? 0 : top + shown.grid.VisibleRows() - 1;
-        shown.grid.SetTopRow(top);
-        shown.grid.render(&target);
-        benchmark::ClobberMemory();
-    }
+    StepAndPaint(state, [](CKelvoGuideGrid& grid) {
+        const int page = grid.VisibleRows() - 1;
+        grid.SetTopRow(grid.TopRow() + page >= kServices - grid.VisibleRows() ? 0 : grid.TopRow() + page);
+    });
 }
 
 } // namespace

@@ -13,27 +13,6 @@ using gridtest::Ev;
 
 namespace {
 
-class CetZone
-{
-public:
-    CetZone() : m_saved(qgetenv("TZ"))
-    {
-        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-        tzset();
-    }
-    ~CetZone()
-    {
-        if (m_saved.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_saved);
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
-};
-
 struct Shown
 {
     int id;

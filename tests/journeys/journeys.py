@@ -289,6 +289,16 @@ def schedule_rows(run):
     return rows
 
 
+def play_then_record(run, press_icon, alarms_before, schedules_before):
+    """Two presses on an event's state icon: a play timer, then a recording, each the box's answer."""
+    press_icon()
+    wait_for(lambda: len(run.box.requests("set_alarm")) == alarms_before + 1, 10, "the play timer")
+    run.wait_state("the play timer in the database", 10, schedules=schedules_before + 1, busy=0)
+    press_icon()
+    wait_for(lambda: len(run.box.requests("set_alarm")) == alarms_before + 2, 10, "the recording timer")
+    run.wait_state("the box answered", 10, busy=0)
+
+
 def journey_guide_and_schedule(run):
     box = run.start_box("--no-upnp")
     run.configure()
@@ -330,12 +340,7 @@ def journey_guide_and_schedule(run):
         x, y, w, h = (int(v) for v in app.ask(f"guidepart {row} 30").split())
         click_at(x + w // 2, y + h // 2)
 
-    press_icon()
-    wait_for(lambda: len(box.requests("set_alarm")) == alarms_before + 1, 10, "the play timer")
-    run.wait_state("the play timer in the database", 10, schedules=schedules_before + 1, busy=0)
-    press_icon()
-    wait_for(lambda: len(box.requests("set_alarm")) == alarms_before + 2, 10, "the recording timer")
-    run.wait_state("the box answered", 10, busy=0)
+    play_then_record(run, press_icon, alarms_before, schedules_before)
     run.shot("guide-recording")
 
     run.command(ID_MODE_SCHEDULE)
@@ -423,12 +428,8 @@ def journey_grid_to_schedule(run):
         x, y, w, h = (int(v) for v in app.ask(f"gridicon {row} {cell}").split())
         click_at(x + w // 2, y + h // 2)
 
-    press_icon()
-    wait_for(lambda: len(box.requests("set_alarm")) == alarms_before + 1, 10, "the play timer")
-    run.wait_state("the play timer in the database", 10, schedules=schedules_before + 1, busy=0)
-    press_icon()
-    wait_for(lambda: len(box.requests("set_alarm")) == alarms_before + 2, 10, "the recording timer")
-    run.wait_state("the box answered", 10, busy=0, view=VIEW_GRID)
+    play_then_record(run, press_icon, alarms_before, schedules_before)
+    run.wait_state("the grid stays", 5, view=VIEW_GRID)
     marks = [c[5] for c in grid_cells(app) if c[0] == row and c[2] == event_id]
     if marks != [1]:
         raise JourneyError(f"the cell does not show the recording: {marks}")

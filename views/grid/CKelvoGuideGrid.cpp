@@ -600,7 +600,8 @@ void CKelvoGuideGrid::PaintCell(QPainter& p, const QRect& r, const CGuideGridRow
     const QRect title(text.left(), text.top(), text.width(), text.height() / 2 + 1);
     p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(m_store.Text(cell.title), Qt::ElideRight, title.width()));
-    p.setPen(res.colorColumn3);
+    // On the running bar's blue the dim grey would not read.
+    p.setPen(progress > 0.0 || chosen ? res.colorColumn1 : res.colorColumn3);
     p.setFont(res.fontNormal10);
     const QRect time(text.left(), title.bottom() + 1, text.width(), text.bottom() - title.bottom());
     p.drawText(time, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
