@@ -409,18 +409,29 @@ def journey_grid_to_schedule(run):
     wait_for(lambda: any(r for r in grid_cells(app)), 90, "the guides of the rows on screen")
     run.shot("grid")
 
-    # A day ahead, by two hours at a time: the guides are there already.
+    # A day ahead, by two hours at a time, with the keyboard on the grid (a click on a channel's
+    # name gives it the keys and does nothing else).
+    gx, gy, gw, gh = app.geometry("GuideGrid")
+    click_at(gx + 40, gy + 26 + 20)
     for _ in range(12):
         key("ctrl+Right")
         time.sleep(0.05)
     time.sleep(0.3)
+    # The box has one tuner: a timer may not overlap one it holds (My Schedule's rows tell them).
+    taken = [(int(r["start"]), int(r["end"])) for r in schedule_rows(run) if r["new"] == "0"]
     future = None
-    for row, cell, event_id, start, end, mark in grid_cells(app):
-        if start > time.time() + 86400 - 7200 and mark == 4 and app.ask(f"gridicon {row} {cell}"):
-            future = (row, cell, event_id)
+    for attempt in range(6):
+        for row, cell, event_id, start, end, mark in grid_cells(app):
+            free = all(end <= a or b <= start for a, b in taken)
+            if start > time.time() + 86400 - 7200 and mark == 4 and free and app.ask(f"gridicon {row} {cell}"):
+                future = (row, cell, event_id)
+                break
+        if future:
             break
+        key("ctrl+Right")
+        time.sleep(0.3)
     if future is None:
-        raise JourneyError(f"no event a day ahead with its icon shown: {grid_cells(app)}")
+        raise JourneyError(f"no free event a day ahead with its icon shown: {grid_cells(app)}, taken {taken}")
     row, cell, event_id = future
     run.shot("grid-day-ahead")
 
