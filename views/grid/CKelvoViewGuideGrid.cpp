@@ -9,22 +9,17 @@
 #include "views/grid/KelvoGuideCaption.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QSignalBlocker>
 
 CKelvoViewGuideGrid::CKelvoViewGuideGrid(const CQuarnDataModel& db, const CGuideStore& store,
                                          CMainFrameMessages& messages, std::function<qint64()> boxTime,
                                          QWidget* parent)
-    : QWidget(parent),
-      m_boxTime(boxTime ? std::move(boxTime) : [] { return QDateTime::currentSecsSinceEpoch(); })
+    : CKelvoGuideAcrossView(db, store, std::move(boxTime), Kelvo::ID_SHOW_GRID,
+                            QStringLiteral("GuideGridView"), parent)
 {
-    setObjectName(QStringLiteral("guideGridView"));
     m_grid = new CKelvoGuideGrid(db, store, messages, m_boxTime, this);
     setFocusProxy(m_grid);
 
-    m_captionContent = KelvoGuideCaption::Make(this, Kelvo::ID_SHOW_GRID, m_switch);
-    m_captionContent->setObjectName(QStringLiteral("GuideGridCaptionContent"));
-    m_captionContent->installEventFilter(this);
     using KelvoGuideCaption::TextButton;
     m_now = TextButton(m_captionContent, Kelvo::ID_GRID_NOW, CStringTable::Get(CStringTable::IDS_GRID_NOW));
     m_earlier = TextButton(m_captionContent, Kelvo::ID_GRID_EARLIER, QStringLiteral("\u25C0 2h"));
@@ -89,13 +84,6 @@ void CKelvoViewGuideGrid::OnEndUpdate()
     m_grid->Reload();
 }
 
-bool CKelvoViewGuideGrid::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_captionContent && event->type() == QEvent::Resize)
-        PlaceCaption();
-    return QWidget::eventFilter(watched, event);
-}
-
 void CKelvoViewGuideGrid::resizeEvent(QResizeEvent*)
 {
     m_grid->setGeometry(rect());
@@ -103,8 +91,8 @@ void CKelvoViewGuideGrid::resizeEvent(QResizeEvent*)
 
 void CKelvoViewGuideGrid::PlaceCaption()
 {
-    if (!m_captionContent)
-        return;
+    if (!m_now)
+        return; // the base lays out before the controls are made
     const int h = m_captionContent->height();
     int x = 8;
     for (QWidget* w : {static_cast<QWidget*>(m_now), static_cast<QWidget*>(m_earlier)}) {
@@ -114,5 +102,5 @@ void CKelvoViewGuideGrid::PlaceCaption()
     m_day->setGeometry(x, (h - 22) / 2, 130, 22);
     x += 130 + 8;
     m_later->move(x, (h - m_later->height()) / 2);
-    KelvoGuideCaption::PlaceButtons(*m_captionContent, m_switch);
+    CKelvoGuideAcrossView::PlaceCaption();
 }

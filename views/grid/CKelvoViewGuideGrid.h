@@ -1,12 +1,8 @@
 #pragma once
 
-#include "ui/CKelvoView.h"
+#include "views/grid/CKelvoGuideAcrossView.h"
 
-#include <QPointer>
-#include <QWidget>
-#include <array>
 #include <functional>
-#include <vector>
 
 class CGuideStore;
 class CKelvoComboBox;
@@ -17,7 +13,7 @@ class CQuarnDataModel;
 
 // The guide grid as a view of the frame: the grid, and on the caption strip "Now", two hours
 // earlier and later, a day picker and the buttons to the other guide views.
-class CKelvoViewGuideGrid final : public QWidget, public CKelvoView
+class CKelvoViewGuideGrid final : public CKelvoGuideAcrossView
 {
     Q_OBJECT
 public:
@@ -27,7 +23,6 @@ public:
                         std::function<qint64()> boxTime, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(CKelvoViewGuideGrid)
 
-    QWidget* CaptionContent() const override { return m_captionContent; }
     void Activate() override;
 
     CKelvoGuideGrid* Grid() const { return m_grid; }
@@ -42,20 +37,16 @@ public slots:
 protected:
     void OnBeginUpdate() override;
     void OnEndUpdate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void PlaceCaption() override;
 
 private:
-    void PlaceCaption();
     void FillDays();
 
-    std::function<qint64()> m_boxTime;
     CKelvoGuideGrid* m_grid = nullptr;
-    QPointer<QWidget> m_captionContent;
     CNxButton* m_now = nullptr;
     CNxButton* m_earlier = nullptr;
     CNxButton* m_later = nullptr;
     CKelvoComboBox* m_day = nullptr;
-    std::array<CNxButton*, 3> m_switch{};
     bool m_shown = false;
 };

@@ -10,11 +10,9 @@
 #include "ui/CKelvoRes.h"
 #include "ui/CNxButton.h"
 #include "views/grid/CGuideGridRows.h"
-#include "views/grid/KelvoGuideCaption.h"
 #include "views/guide/CKelvoEPGRows.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -136,10 +134,9 @@ void CKelvoGuideSearchList::mousePressEvent(QMouseEvent* event)
 CKelvoViewGuideSearch::CKelvoViewGuideSearch(const CQuarnDataModel& db, const CGuideStore& store,
                                              CMainFrameMessages& messages, std::function<qint64()> boxTime,
                                              QWidget* parent)
-    : QWidget(parent), m_db(db), m_store(store),
-      m_boxTime(boxTime ? std::move(boxTime) : [] { return QDateTime::currentSecsSinceEpoch(); })
+    : CKelvoGuideAcrossView(db, store, std::move(boxTime), Kelvo::ID_SHOW_GUIDE_SEARCH,
+                            QStringLiteral("GuideSearchView"), parent)
 {
-    setObjectName(QStringLiteral("guideSearchView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     const CKelvoRes& res = KelvoRes();
     m_field = new CKelvoEdit(this, Kelvo::ID_GUIDE_SEARCH_TEXT);
@@ -154,9 +151,6 @@ CKelvoViewGuideSearch::CKelvoViewGuideSearch(const CQuarnDataModel& db, const CG
     m_list->setObjectName(QStringLiteral("GuideSearchList"));
     setFocusProxy(m_field);
     connect(m_field, &QLineEdit::textChanged, this, [this] { m_typing.start(kTypingMs, this); });
-    m_captionContent = KelvoGuideCaption::Make(this, Kelvo::ID_SHOW_GUIDE_SEARCH, m_switch);
-    m_captionContent->setObjectName(QStringLiteral("GuideSearchCaptionContent"));
-    m_captionContent->installEventFilter(this);
 }
 
 void CKelvoViewGuideSearch::Search()
@@ -239,13 +233,6 @@ void CKelvoViewGuideSearch::timerEvent(QTimerEvent* event)
         Search();
     else
         QWidget::timerEvent(event);
-}
-
-bool CKelvoViewGuideSearch::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_captionContent && event->type() == QEvent::Resize)
-        KelvoGuideCaption::PlaceButtons(*m_captionContent, m_switch);
-    return QWidget::eventFilter(watched, event);
 }
 
 void CKelvoViewGuideSearch::resizeEvent(QResizeEvent*)

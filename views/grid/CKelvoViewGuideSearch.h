@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ui/CKelvoView.h"
 #include "ui/CNxListBox.h"
+#include "views/grid/CKelvoGuideAcrossView.h"
 #include "views/guide/CKelvoEPGRows.h"
 
 #include <QBasicTimer>
-#include <QPointer>
 #include <QString>
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -71,7 +69,7 @@ private:
 
 // Search over every guide loaded so far, title and description, as the user types; the results in
 // time order with their channel, growing while guides still arrive.
-class CKelvoViewGuideSearch final : public QWidget, public CKelvoView
+class CKelvoViewGuideSearch final : public CKelvoGuideAcrossView
 {
     Q_OBJECT
 public:
@@ -84,7 +82,6 @@ public:
                           std::function<qint64()> boxTime, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(CKelvoViewGuideSearch)
 
-    QWidget* CaptionContent() const override { return m_captionContent; }
     void Activate() override;
 
     void OnGuideChanged(int serviceKey);
@@ -103,19 +100,13 @@ public slots:
 protected:
     void OnBeginUpdate() override;
     void OnEndUpdate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    const CQuarnDataModel& m_db;
-    const CGuideStore& m_store;
-    std::function<qint64()> m_boxTime;
     CKelvoEdit* m_field = nullptr;
     CKelvoGuideSearchList* m_list = nullptr;
-    QPointer<QWidget> m_captionContent;
-    std::array<CNxButton*, 3> m_switch{};
     QBasicTimer m_typing;
     QBasicTimer m_batch;
     QString m_count;

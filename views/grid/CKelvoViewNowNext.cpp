@@ -9,10 +9,8 @@
 #include "ui/CKelvoRes.h"
 #include "ui/CNxButton.h"
 #include "views/grid/CGuideGridRows.h"
-#include "views/grid/KelvoGuideCaption.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -157,16 +155,12 @@ void CKelvoNowNextList::mouseReleaseEvent(QMouseEvent* event)
 CKelvoViewNowNext::CKelvoViewNowNext(const CQuarnDataModel& db, const CGuideStore& store,
                                      CMainFrameMessages& messages, std::function<qint64()> boxTime,
                                      QWidget* parent)
-    : QWidget(parent), m_db(db), m_store(store),
-      m_boxTime(boxTime ? std::move(boxTime) : [] { return QDateTime::currentSecsSinceEpoch(); })
+    : CKelvoGuideAcrossView(db, store, std::move(boxTime), Kelvo::ID_SHOW_NOW_NEXT,
+                            QStringLiteral("NowNextView"), parent)
 {
-    setObjectName(QStringLiteral("nowNextView"));
     m_list = new CKelvoNowNextList(messages, m_boxTime, this);
     m_list->setObjectName(QStringLiteral("NowNextList"));
     setFocusProxy(m_list);
-    m_captionContent = KelvoGuideCaption::Make(this, Kelvo::ID_SHOW_NOW_NEXT, m_switch);
-    m_captionContent->setObjectName(QStringLiteral("NowNextCaptionContent"));
-    m_captionContent->installEventFilter(this);
 }
 
 void CKelvoViewNowNext::SetServices(std::vector<int> keys)
@@ -251,13 +245,6 @@ void CKelvoViewNowNext::timerEvent(QTimerEvent* event)
     // Names come from the database, which is not read while a box operation changes it.
     if (!IsUpdating())
         Fill();
-}
-
-bool CKelvoViewNowNext::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_captionContent && event->type() == QEvent::Resize)
-        KelvoGuideCaption::PlaceButtons(*m_captionContent, m_switch);
-    return QWidget::eventFilter(watched, event);
 }
 
 void CKelvoViewNowNext::resizeEvent(QResizeEvent*)

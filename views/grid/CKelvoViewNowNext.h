@@ -1,12 +1,10 @@
 #pragma once
 
-#include "ui/CKelvoView.h"
 #include "ui/CNxListBox.h"
+#include "views/grid/CKelvoGuideAcrossView.h"
 
 #include <QBasicTimer>
-#include <QPointer>
 #include <QString>
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -68,7 +66,7 @@ private:
     QRect m_nextRect;
 };
 
-class CKelvoViewNowNext final : public QWidget, public CKelvoView
+class CKelvoViewNowNext final : public CKelvoGuideAcrossView
 {
     Q_OBJECT
 public:
@@ -79,7 +77,6 @@ public:
                       std::function<qint64()> boxTime, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(CKelvoViewNowNext)
 
-    QWidget* CaptionContent() const override { return m_captionContent; }
     void Activate() override;
     void Deactivate() override;
 
@@ -95,20 +92,14 @@ public slots:
 protected:
     void OnBeginUpdate() override;
     void OnEndUpdate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
     void Fill();
 
-    const CQuarnDataModel& m_db;
-    const CGuideStore& m_store;
-    std::function<qint64()> m_boxTime;
     std::vector<int> m_keys;
     CKelvoNowNextList* m_list = nullptr;
-    QPointer<QWidget> m_captionContent;
-    std::array<CNxButton*, 3> m_switch{};
     QBasicTimer m_refresh;
     QBasicTimer m_batch;
 };
