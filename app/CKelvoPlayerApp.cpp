@@ -7,8 +7,10 @@
 #include "app/CRemoteBridge.h"
 #include "app/KelvoFrameCommands.h"
 #include "app/settings/CKelvoConnection.h"
+#include "model/CGuideStore.h"
 #include "model/CQuarnDataModel.h"
 #include "player/CMediaPlayer.h"
+#include "protocol/CGuideLoader.h"
 #include "protocol/CQuarnWrapper.h"
 #include "protocol/CQuarnXML.h"
 #include "rcu/CKelvoRCUWindow.h"
@@ -25,6 +27,8 @@ CKelvoPlayerApp::CKelvoPlayerApp(CKelvoAppOptions options)
       m_wrapper(std::make_unique<CQuarnWrapper>()), m_xml(std::make_unique<CQuarnXML>(*m_wrapper)),
       m_db(std::make_unique<CQuarnDataModel>(*m_xml)),
       m_box(std::make_unique<CBoxController>(*m_db, *m_wrapper)),
+      m_guideStore(std::make_unique<CGuideStore>()),
+      m_guideLoader(std::make_unique<CGuideLoader>(*m_wrapper, *m_xml, *m_guideStore)),
       m_connection(std::make_unique<CKelvoConnection>(m_store, m_state, *m_wrapper, *m_db))
 {}
 
@@ -77,6 +81,12 @@ bool CKelvoPlayerApp::InitInstance()
         m_connection.get(), &CKelvoConnection::quickStartChanged, m_player.get(), [this](bool on) {
             m_player->SetStartProfile(on ? CMediaPlayer::StartLowLatency : CMediaPlayer::StartStandard);
         });
+    // The guides kept for the views across channels belong to one box: address and port.
+    QObject::connect(m_connection.get(), &CKelvoConnection::applied, m_guideLoader.get(),
+                     [this](const CBoxConnection& value) {
+                         m_guideLoader->SetBox(value.address + QLatin1Char(':') +
+                                               QString::number(value.port));
+                     });
     m_connection->Load(m_options.boxAddress, m_options.boxPort);
     m_playback = std::make_unique<CPlaybackController>(*m_box, *m_player, m_state);
     m_remoteBridge = std::make_unique<CRemoteBridge>(*m_box);

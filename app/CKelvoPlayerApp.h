@@ -9,6 +9,8 @@
 #include <QString>
 #include <memory>
 
+class CGuideLoader;
+class CGuideStore;
 class CKelvoConnection;
 class CMainFrame;
 class CQuarnXML;
@@ -38,6 +40,8 @@ public:
     CMediaPlayer& MediaPlayer() override { return *m_player; }
     CPlaybackController& Playback() override { return *m_playback; }
     CRemoteBridge& RemoteBridge() override { return *m_remoteBridge; }
+    CGuideStore& GuideStore() override { return *m_guideStore; }
+    CGuideLoader& GuideLoader() override { return *m_guideLoader; }
     DiscoveryScope Discovery() const override { return m_options.discovery; }
     bool SaveSettings() override;
 
@@ -56,6 +60,8 @@ private:
     std::unique_ptr<CQuarnXML> m_xml;
     std::unique_ptr<CQuarnDataModel> m_db;
     std::unique_ptr<CBoxController> m_box;
+    std::unique_ptr<CGuideStore> m_guideStore;
+    std::unique_ptr<CGuideLoader> m_guideLoader;
     std::unique_ptr<CKelvoConnection> m_connection;
     std::unique_ptr<CMediaPlayer> m_player;
     std::unique_ptr<CPlaybackController> m_playback;

@@ -17,6 +17,7 @@
 #include "app/settings/CKelvoConnection.h"
 #include "commands/CMainFrameMessages.h"
 #include "commands/KelvoCommandIds.h"
+#include "model/CGuideStore.h"
 #include "model/CQuarnDataModel.h"
 #include "player/CKelvoControlBar.h"
 #include "player/CKelvoOverlayManager.h"
@@ -24,11 +25,16 @@
 #include "player/CKelvoViewPlayer.h"
 #include "player/CMediaPlayer.h"
 #include "player/CPlaybackState.h"
+#include "protocol/CGuideLoader.h"
 #include "rcu/CKelvoRCUWindow.h"
 #include "rcu/KelvoRCU.h"
 #include "res/CStringTable.h"
 #include "views/channel/CKelvoDlgChannelInfo.h"
 #include "views/channel/CKelvoPageChannel.h"
+#include "views/grid/CKelvoGuideGrid.h"
+#include "views/grid/CKelvoViewGuideGrid.h"
+#include "views/grid/CKelvoViewGuideSearch.h"
+#include "views/grid/CKelvoViewNowNext.h"
 #include "views/guide/CKelvoViewEPG.h"
 #include "views/schedule/CKelvoPageSchedule.h"
 #include "views/schedule/CKelvoViewSchedule.h"
@@ -71,6 +77,7 @@ bool CMainFrame::LoadFrame()
     CreateChildren();
     ConnectMessages();
     ConnectController();
+    ConnectGuideAcross();
 
     m_window = new CKelvoWindowHandler(this);
     m_window->CreateGlowWindows(8, false);
@@ -156,6 +163,10 @@ void CMainFrame::CreateChildren()
     m_schedule = views.Add(ViewSchedule, new CKelvoViewSchedule(db, *m_messages, this));
     m_scheduleEdit = views.Add(ViewScheduleEdit, new CKelvoViewScheduleEdit(db, *m_messages, boxTime, this));
     m_guide = views.Add(ViewGuide, new CKelvoViewEPG(db, *m_messages, boxTime, this));
+    const CGuideStore& guides = m_app.GuideStore();
+    m_grid = views.Add(ViewGuideGrid, new CKelvoViewGuideGrid(db, guides, *m_messages, boxTime, this));
+    m_nowNext = views.Add(ViewNowNext, new CKelvoViewNowNext(db, guides, *m_messages, boxTime, this));
+    m_search = views.Add(ViewGuideSearch, new CKelvoViewGuideSearch(db, guides, *m_messages, boxTime, this));
     for (CKelvoView* part :
          std::initializer_list<CKelvoView*>{m_channelPage, m_schedulePage, m_controlBar, m_satBar})
         views.AddPart(part);
@@ -169,6 +180,47 @@ void CMainFrame::CreateChildren()
     m_channelPage->SetMediaType(m_state.mediaType);
     connect(m_viewRegistry, &CViewRegistry::currentChanged, this, &CMainFrame::OnViewChanged);
     SwitchView(ViewPlayer);
+}
+
+void CMainFrame::ConnectGuideAcross()
+{
+    CGuideStore& store = m_app.GuideStore();
+    CGuideLoader& loader = m_app.GuideLoader();
+    CKelvoGuideGrid* grid = m_grid->Grid();
+    connect(&store, &CGuideStore::guideChanged, grid, &CKelvoGuideGrid::OnGuideChanged);
+    connect(&store, &CGuideStore::guideChanged, m_nowNext, &CKelvoViewNowNext::OnGuideChanged);
+    connect(&store, &CGuideStore::guideChanged, m_search, &CKelvoViewGuideSearch::OnGuideChanged);
+    connect(&store, &CGuideStore::cleared, m_grid, &CKelvoViewGuideGrid::RefreshContent);
+    connect(&store, &CGuideStore::cleared, m_nowNext, &CKelvoViewNowNext::RefreshContent);
+    connect(&store, &CGuideStore::cleared, m_search, &CKelvoViewGuideSearch::RefreshContent);
+    connect(&m_box, &CBoxController::schedulesChanged, grid, &CKelvoGuideGrid::RefreshMarks);
+    connect(&m_box, &CBoxController::schedulesChanged, m_search, &CKelvoViewGuideSearch::RefreshMarks);
+    // The loader asks for the rows on screen first, and again as the user scrolls.
+    connect(grid, &CKelvoGuideGrid::visibleChanged, &loader, &CGuideLoader::SetVisible);
+    connect(&loader, &CGuideLoader::progress, grid, &CKelvoGuideGrid::SetLoadProgress);
+    connect(m_channelPage, &CKelvoPageChannel::rowsChanged, this, &CMainFrame::FollowChannelList);
+    FollowChannelList();
+}
+
+void CMainFrame::FollowChannelList()
+{
+    const std::vector<int>& keys = m_channelPage->Rows().Keys();
+    m_grid->Grid()->SetServices(keys);
+    m_nowNext->SetServices(keys);
+    m_app.GuideLoader().SetServices(keys);
+    const CKelvoGuideGrid& grid = *m_grid->Grid();
+    m_app.GuideLoader().SetVisible(grid.TopRow(), grid.VisibleRows());
+}
+
+void CMainFrame::ShowGuideAcross(int view)
+{
+    if (view != ViewGuideGrid && view != ViewNowNext && view != ViewGuideSearch)
+        return;
+    SetUiMode(ModeChannel, view);
+    // After the mode change, whose reload may have waited: the loader starts from the list as it
+    // is now.
+    if (CurrentView() == view)
+        m_app.GuideLoader().Start();
 }
 
 void CMainFrame::CreateOverlays()

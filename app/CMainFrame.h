@@ -20,6 +20,9 @@ class CKelvoPageChannel;
 class CKelvoPageSchedule;
 class CKelvoSATInfoBar;
 class CKelvoViewEPG;
+class CKelvoViewGuideGrid;
+class CKelvoViewGuideSearch;
+class CKelvoViewNowNext;
 class CKelvoViewPlayer;
 class CKelvoViewSchedule;
 class CKelvoViewScheduleEdit;
@@ -75,6 +78,9 @@ public:
     // The settings form's Save: checked, applied, stored, and the outcome told.
     void SaveSettings();
     bool IsWindowMaximized() const;
+    // The guide across channels: the grid, now and next, search (ViewGuideGrid, ViewNowNext,
+    // ViewGuideSearch). Their guides load in the background from the first time one is shown.
+    void ShowGuideAcross(int view);
 
     int CurrentView() const { return m_viewRegistry->Current(); }
     bool IsFullScreen() const { return m_state.fullScreen; }
@@ -114,6 +120,9 @@ protected:
 private:
     void CreateChildren();
     void CreateOverlays();
+    void ConnectGuideAcross();
+    // The channel list's services, in its order, to the views across channels and the loader.
+    void FollowChannelList();
     void CreateRemote();
     void ApplyReadingOrder();
     void ConnectMessages();
@@ -153,6 +162,9 @@ private:
     CKelvoViewSchedule* m_schedule = nullptr;
     CKelvoViewScheduleEdit* m_scheduleEdit = nullptr;
     CKelvoViewEPG* m_guide = nullptr;
+    CKelvoViewGuideGrid* m_grid = nullptr;
+    CKelvoViewNowNext* m_nowNext = nullptr;
+    CKelvoViewGuideSearch* m_search = nullptr;
     CScheduleFlow* m_schedules = nullptr;
     std::unique_ptr<CChannelPopup> m_channelPopup;
     QPointer<QWidget> m_remote;

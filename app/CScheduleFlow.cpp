@@ -39,6 +39,7 @@ void CScheduleFlow::Connect(CMainFrameMessages& m)
     connect(&m, &CMainFrameMessages::editSchedule, this, &CScheduleFlow::EditSchedule);
     connect(&m, &CMainFrameMessages::closeScheduleEdit, this, &CScheduleFlow::CloseScheduleEdit);
     connect(&m, &CMainFrameMessages::setSchedule, this, &CScheduleFlow::SetSchedule);
+    connect(&m, &CMainFrameMessages::setScheduleInPlace, this, &CScheduleFlow::SetScheduleInPlace);
 }
 
 void CScheduleFlow::OnReloaded()
@@ -82,6 +83,14 @@ void CScheduleFlow::CloseScheduleEdit()
         m_views.page.RefreshContent();
         m_modes.set(ModeSchedule, ViewSchedule);
     }
+}
+
+int CScheduleFlow::SetScheduleInPlace(const CScheduleElement& schedule)
+{
+    // A copy: the sender's record may change or go while the box is asked. The sender stays shown
+    // and follows the database's schedules, which the controller announces.
+    const CScheduleElement copy = schedule;
+    return m_box.SetSchedule(copy);
 }
 
 int CScheduleFlow::SetSchedule(const CScheduleElement& schedule)

@@ -57,6 +57,7 @@ private:
     void EditSchedule(const CScheduleElement& schedule);
     void CloseScheduleEdit();
     int SetSchedule(const CScheduleElement& schedule);
+    int SetScheduleInPlace(const CScheduleElement& schedule);
 
     Views m_views;
     Modes m_modes;

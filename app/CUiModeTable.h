@@ -19,7 +19,10 @@ enum ViewIndex : int
     ViewSchedule = 2,
     ViewScheduleEdit = 3,
     ViewGuide = 4,
-    ViewCount = 5,
+    ViewGuideGrid = 5,
+    ViewNowNext = 6,
+    ViewGuideSearch = 7,
+    ViewCount = 8,
 };
 
 enum class LeftPage : int

@@ -3,6 +3,8 @@
 #include "discovery/DiscoveryScope.h"
 
 class CBoxController;
+class CGuideLoader;
+class CGuideStore;
 class CKelvoConnection;
 class CMediaPlayer;
 class CPlaybackController;
@@ -25,6 +27,9 @@ public:
     virtual CMediaPlayer& MediaPlayer() = 0;
     virtual CPlaybackController& Playback() = 0;
     virtual CRemoteBridge& RemoteBridge() = 0;
+    // The guides of many services for the views across channels, and what fetches them.
+    virtual CGuideStore& GuideStore() = 0;
+    virtual CGuideLoader& GuideLoader() = 0;
     // Where the settings form searches for boxes.
     virtual DiscoveryScope Discovery() const = 0;
 

@@ -24,7 +24,9 @@ signals:
     void editSchedule(const CScheduleElement& schedule); // UM_EDIT_SCHEDULE (a copy; nothing to free)
     void closeScheduleEdit();                            // UM_CLOSE_SCHEDULE_EDIT
     void setSchedule(const CScheduleElement& schedule);  // UM_SET_SCHEDULE
-    void setVolume(int volume);                          // UM_SET_VOLUME
+    // The same, from a view that stays shown afterwards (the guide across channels).
+    void setScheduleInPlace(const CScheduleElement& schedule);
+    void setVolume(int volume); // UM_SET_VOLUME
     // Opens the channel information dialog for a service (the information box's button).
     void showChannelInfo(int serviceKey);
 };

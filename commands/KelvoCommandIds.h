@@ -46,6 +46,16 @@ enum CommandId : int
     ID_SCHEDULE_EDIT_BACK = 49425,
     ID_SAVE_SETTINGS = 49426,
     ID_SHOW_GUIDE = 49427,
+
+    // the guide across channels
+    ID_SHOW_GRID = 49440,
+    ID_SHOW_NOW_NEXT = 49441,
+    ID_SHOW_GUIDE_SEARCH = 49442,
+    ID_GRID_NOW = 49443,
+    ID_GRID_EARLIER = 49444,
+    ID_GRID_LATER = 49445,
+    ID_GRID_DAY = 49446,
+    ID_GUIDE_SEARCH_TEXT = 49447,
 };
 
 } // namespace Kelvo

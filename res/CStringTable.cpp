@@ -114,6 +114,9 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1110, "Mini player"},
     {1111, "Normal player"},
     {1112, "Channel information"},
+    {1113, "Guide grid"},
+    {1114, "Now and next"},
+    {1115, "Search the guide"},
     {1200, "Full screen"},
     {1201, "Minimize"},
     {1202, "Maximize"},
@@ -129,6 +132,12 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1212, "Timers"},
     {1213, "Series recordings"},
     {1214, "%1, part %2 of 4"},
+    {1300, "Now"},
+    {1301, "Loading guides %1 of %2"},
+    {1302, "Next"},
+    {1303, "Title or description"},
+    {1304, "No guide"},
+    {1305, "%1 events found"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

@@ -107,6 +107,9 @@ public:
         IDS_CMD_MINI_PLAYER = 1110,
         IDS_CMD_NORMAL_PLAYER = 1111,
         IDS_CMD_CHANNEL_INFO = 1112,
+        IDS_CMD_GUIDE_GRID = 1113,
+        IDS_CMD_NOW_NEXT = 1114,
+        IDS_CMD_GUIDE_SEARCH = 1115,
         // Names a screen reader says for controls that show only a picture.
         IDS_ACC_FULL_SCREEN = 1200,
         IDS_ACC_MINIMIZE = 1201,
@@ -123,5 +126,12 @@ public:
         IDS_ACC_SCHEDULE_LIST = 1212,
         IDS_ACC_SERIES_LIST = 1213,
         IDS_ACC_ADDRESS_PART = 1214,
+        // The guide across channels.
+        IDS_GRID_NOW = 1300,
+        IDS_GRID_LOADING = 1301,
+        IDS_GRID_NEXT = 1302,
+        IDS_GRID_SEARCH_HINT = 1303,
+        IDS_GRID_NO_GUIDE = 1304,
+        IDS_GRID_RESULTS = 1305,
     };
 };

@@ -64,4 +64,5 @@ void CKelvoConnection::PushDown()
     m_wrapper.port = m_value.port;
     m_db.Settings() = m_value.settings;
     m_state.boxConfigured = IsConfigured();
+    emit applied(m_value);
 }

@@ -40,6 +40,8 @@ public:
 signals:
     // Apply or Load changed how streams start.
     void quickStartChanged(bool on);
+    // Apply or Load put a connection in use (the box may be the same as before).
+    void applied(const CBoxConnection& value);
 
 private:
     void PushDown();

@@ -1,3 +1,5 @@
+#include "app/testing/KelvoTestSeams.h"
+
 #include "app/CBoxController.h"
 #include "app/CKelvoAppOptions.h"
 #include "app/CKelvoMessageBox.h"
@@ -5,24 +7,34 @@
 #include "app/CPlaybackController.h"
 #include "app/settings/CKelvoAppState.h"
 #include "app/testing/CKelvoTestProbe.h"
-#include "app/testing/KelvoTestSeams.h"
 #include "commands/KelvoCommandIds.h"
+#include "model/CGuideElement.h"
+#include "model/CGuideStore.h"
 #include "model/CQuarnDataModel.h"
+#include "model/CServiceElement.h"
 #include "player/CMediaPlayer.h"
 #include "views/channel/CKelvoChannelListBox.h"
 #include "views/channel/CKelvoPageChannel.h"
+#include "views/grid/CKelvoGuideGrid.h"
+#include "views/grid/CKelvoViewGuideGrid.h"
 #include "views/guide/CKelvoEPGListBox.h"
 #include "views/guide/CKelvoViewEPG.h"
 #include "views/schedule/CKelvoPageSchedule.h"
 #include "views/schedule/CKelvoScheduleListBox.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
 CKelvoEPGListBox* GuideList(const CMainFrame& frame)
 {
     return static_cast<CKelvoViewEPG*>(frame.View(Kelvo::ViewGuide))->List();
+}
+
+CKelvoGuideGrid* Grid(const CMainFrame& frame)
+{
+    return static_cast<CKelvoViewGuideGrid*>(frame.View(Kelvo::ViewGuideGrid))->Grid();
 }
 
 } // namespace
@@ -46,11 +58,33 @@ void FromEnvironment(CKelvoAppOptions& options)
     // The demo box announces itself on loopback inside a private network namespace.
     if (qEnvironmentVariable("KELVO_DISCOVERY") == QLatin1String("loopback"))
         options.discovery = DiscoveryScope::Loopback;
+    const bool fillGuides = qEnvironmentVariable("KELVO_GUIDE_FILL") == QLatin1String("1");
     if (const QString socket = qEnvironmentVariable("KELVO_PROBE"); !socket.isEmpty()) {
-        options.frameBuilt = [socket](IKelvoApplication& app, CMainFrame& frame) {
+        options.frameBuilt = [socket, fillGuides](IKelvoApplication& app, CMainFrame& frame) {
             AddFrameCommands(*new CKelvoTestProbe(socket, &frame), app, frame);
+            if (fillGuides)
+                FillGuidesOfShownRows(app, frame);
         };
     }
+}
+
+void FillGuidesOfShownRows(IKelvoApplication& app, CMainFrame& frame)
+{
+    CKelvoGuideGrid* grid = Grid(frame);
+    QObject::connect(grid, &CKelvoGuideGrid::visibleChanged, &frame, [&app, grid](int first, int count) {
+        // Later, outside the grid's own handling: each guide request waits for the box.
+        QTimer::singleShot(0, grid, [&app, grid, first, count] {
+            for (int row = first; row < first + count; ++row) {
+                const int key = grid->Rows().KeyAt(row);
+                if (key < 0 || app.GuideStore().Has(key) || app.Box().IsBusy() || !app.Box().LoadGuide(key))
+                    continue;
+                const CServiceElement* service = app.Database().FindService(key);
+                const CGuideElement& guide = app.Database().Guide();
+                if (service && guide.svcType == service->type && guide.svcIdx == service->idx)
+                    app.GuideStore().Put(key, guide);
+            }
+        });
+    });
 }
 
 void AddFrameCommands(CKelvoTestProbe& probe, IKelvoApplication& app, CMainFrame& frame)
@@ -86,6 +120,36 @@ void AddFrameCommands(CKelvoTestProbe& probe, IKelvoApplication& app, CMainFrame
         if (r.isEmpty() || !list->isVisible())
             return {};
         const QPoint topLeft = list->mapToGlobal(r.topLeft());
+        return QStringLiteral("%1 %2 %3 %4").arg(topLeft.x()).arg(topLeft.y()).arg(r.width()).arg(r.height());
+    });
+    // The grid's rows as built for the rows on screen: "first count" of the rows shown, a row's
+    // "serviceKey hasGuide cells", a cell's "eventId start end mark", a cell's icon on screen.
+    probe.AddCommand(QStringLiteral("gridrows"), [&frame](const QStringList&) -> QString {
+        const CKelvoGuideGrid* grid = Grid(frame);
+        return QStringLiteral("%1 %2").arg(grid->Rows().FirstBuilt()).arg(grid->Rows().BuiltCount());
+    });
+    probe.AddCommand(QStringLiteral("gridrow"), [&frame](const QStringList& args) -> QString {
+        const CGuideGridRows::Row* row = Grid(frame)->Rows().At(args.value(0).toInt());
+        return row ? QStringLiteral("%1 %2 %3")
+                         .arg(row->serviceKey)
+                         .arg(row->hasGuide ? 1 : 0)
+                         .arg(row->cells.size())
+                   : QString();
+    });
+    probe.AddCommand(QStringLiteral("gridcell"), [&frame](const QStringList& args) -> QString {
+        const CGuideGridRows::Row* row = Grid(frame)->Rows().At(args.value(0).toInt());
+        const int cell = args.value(1).toInt();
+        if (!row || cell < 0 || cell >= static_cast<int>(row->cells.size()))
+            return {};
+        const CGuideGridRows::Cell& c = row->cells[static_cast<size_t>(cell)];
+        return QStringLiteral("%1 %2 %3 %4").arg(c.eventId).arg(c.start).arg(c.end).arg(c.mark);
+    });
+    probe.AddCommand(QStringLiteral("gridicon"), [&frame](const QStringList& args) -> QString {
+        CKelvoGuideGrid* grid = Grid(frame);
+        const QRect r = grid->IconRect(args.value(0).toInt(), args.value(1).toInt());
+        if (r.isEmpty() || !grid->isVisible())
+            return {};
+        const QPoint topLeft = grid->mapToGlobal(r.topLeft());
         return QStringLiteral("%1 %2 %3 %4").arg(topLeft.x()).arg(topLeft.y()).arg(r.width()).arg(r.height());
     });
     probe.AddCommand(QStringLiteral("schedulerow"), [&frame](const QStringList& args) -> QString {

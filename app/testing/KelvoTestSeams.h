@@ -20,7 +20,12 @@ void LogMessagesTo(const QString& path);
 // The frame-specific probe commands (state, guide and schedule rows, service keys).
 void AddFrameCommands(CKelvoTestProbe& probe, IKelvoApplication& app, CMainFrame& frame);
 
-// KELVO_MESSAGE_LOG (a file), KELVO_DISCOVERY=loopback and KELVO_PROBE (a socket path).
+// Until the background loader fills the guide store, the guide grid's rows on screen get their
+// guides one by one through the one-service guide request (KELVO_GUIDE_FILL=1, with the probe).
+void FillGuidesOfShownRows(IKelvoApplication& app, CMainFrame& frame);
+
+// KELVO_MESSAGE_LOG (a file), KELVO_DISCOVERY=loopback, KELVO_PROBE (a socket path) and
+// KELVO_GUIDE_FILL.
 void FromEnvironment(CKelvoAppOptions& options);
 
 } // namespace KelvoTestSeams

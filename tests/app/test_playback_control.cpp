@@ -808,6 +808,11 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
         {ID_MINI_PLAYER, [&] { mode(ID_NORMAL_PLAYER); }, [&] { return State().displayMode == 1; }},
         {ID_NORMAL_PLAYER, [&] { mode(ID_MINI_PLAYER); }, [&] { return State().displayMode == 0; }},
         {ID_SHOW_GUIDE, [&] { mode(ID_MODE_CHANNEL); }, [&] { return Frame().CurrentView() == ViewGuide; }},
+        {ID_SHOW_GRID, [&] { mode(ID_MODE_SCHEDULE); },
+         [&] { return State().uiMode == ModeChannel && Frame().CurrentView() == ViewGuideGrid; }},
+        {ID_SHOW_NOW_NEXT, [&] { mode(ID_SHOW_GRID); }, [&] { return Frame().CurrentView() == ViewNowNext; }},
+        {ID_SHOW_GUIDE_SEARCH, [&] { mode(ID_MODE_CHANNEL); },
+         [&] { return Frame().CurrentView() == ViewGuideSearch; }},
         {ID_CHANNEL_INFO,
          [&] {
              mode(ID_MODE_CHANNEL);

@@ -180,19 +180,12 @@ TEST_F(GuideDemoBoxTest, ThreePressesOnTheStateIconPlayRecordAndRemove)
     // The box's log: three set_alarm requests for this event, with the expected type and mode,
     // the second and third for the timer the box made on the first.
     const std::string log = rawRequest(box.port(), "GET", "/demobox/log").body;
-    const QRegularExpression alarm(
-        QStringLiteral("alarm_id=(\\d+)&alarm_type=(\\d+)&alarm_mode=(\\d+)&.*evt_id=(\\d+)"));
     struct Sent
     {
         int type, mode;
     };
     const Sent expected[] = {{0, 1}, {1, 1}, {2, 0}};
-    std::vector<QRegularExpressionMatch> requests;
-    for (const QString& line : QString::fromStdString(log).split(QLatin1Char('\n'))) {
-        const QString decoded = QUrl::fromPercentEncoding(line.toUtf8());
-        if (decoded.contains(QStringLiteral("set_alarm")))
-            requests.push_back(alarm.match(decoded));
-    }
+    const std::vector<QRegularExpressionMatch> requests = SetAlarmRequests(log);
     ASSERT_EQ(requests.size(), 3u) << log;
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(requests[i].hasMatch()) << log;

@@ -1,6 +1,7 @@
 // The guide list's rules without widgets: which events a day shows, how far the running event
 // has come, which icon a schedule shows and what a press on a row asks the box for.
 #include "tests/guide/GuideTestSupport.h"
+#include "tests/support/TestHelpers.h"
 #include "views/guide/CKelvoEPGRows.h"
 
 #include <QByteArray>
@@ -11,28 +12,6 @@
 using namespace guidetest;
 
 namespace {
-
-// Runs a test in a zone with summer time, whatever the machine's zone is.
-class CetZone
-{
-public:
-    CetZone() : m_saved(qgetenv("TZ"))
-    {
-        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-        tzset();
-    }
-    ~CetZone()
-    {
-        if (m_saved.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_saved);
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
-};
 
 std::vector<int> Ids(const CKelvoEPGRows& rows)
 {

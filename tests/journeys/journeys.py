@@ -17,7 +17,7 @@ import traceback
 from kelvo_journey import (DemoBox, JourneyError, Kelvo, click_at, key, region_bytes, region_stats,
                            screenshot, type_text, wait_for, xdo)
 
-VIEW_PLAYER, VIEW_SETTING, VIEW_SCHEDULE, VIEW_EDIT, VIEW_GUIDE = range(5)
+VIEW_PLAYER, VIEW_SETTING, VIEW_SCHEDULE, VIEW_EDIT, VIEW_GUIDE, VIEW_GRID = range(6)
 ID_SAVE_SETTINGS = 49426
 ID_MODE_CHANNEL, ID_MODE_SCHEDULE, ID_MODE_SETTING = 49152, 49153, 49154
 ID_MUTE = 49202
@@ -290,6 +290,16 @@ def schedule_rows(run):
     return rows
 
 
+def play_then_record(run, press_icon, alarms_before, schedules_before):
+    """Two presses on an event's state icon: a play timer, then a recording, each the box's answer."""
+    press_icon()
+    wait_for(lambda: len(run.box.requests("set_alarm")) == alarms_before + 1, 10, "the play timer")
+    run.wait_state("the play timer in the database", 10, schedules=schedules_before + 1, busy=0)
+    press_icon()
+    wait_for(lambda: len(run.box.requests("set_alarm")) == alarms_before + 2, 10, "the recording timer")
+    run.wait_state("the box answered", 10, busy=0)
+
+
 def journey_guide_and_schedule(run):
     box = run.start_box("--no-upnp")
     run.configure()
@@ -331,12 +341,7 @@ def journey_guide_and_schedule(run):
         x, y, w, h = (int(v) for v in app.ask(f"guidepart {row} 30").split())
         click_at(x + w // 2, y + h // 2)
 
-    press_icon()
-    wait_for(lambda: len(box.requests("set_alarm")) == alarms_before + 1, 10, "the play timer")
-    run.wait_state("the play timer in the database", 10, schedules=schedules_before + 1, busy=0)
-    press_icon()
-    wait_for(lambda: len(box.requests("set_alarm")) == alarms_before + 2, 10, "the recording timer")
-    run.wait_state("the box answered", 10, busy=0)
+    play_then_record(run, press_icon, alarms_before, schedules_before)
     run.shot("guide-recording")
 
     run.command(ID_MODE_SCHEDULE)
@@ -495,7 +500,83 @@ def journey_screen_reader(run):
         launcher.wait(10)
 
 
+def grid_cells(app):
+    """The cells of the grid's rows on screen: (row, cell, event id, start, end, mark)."""
+    first, count = (int(v) for v in (app.ask("gridrows") or "0 0").split())
+    cells = []
+    for row in range(first, first + count):
+        answer = app.ask(f"gridrow {row}")
+        if not answer:
+            continue
+        for cell in range(int(answer.split()[2])):
+            values = app.ask(f"gridcell {row} {cell}")
+            if values:
+                cells.append((row, cell, *(int(v) for v in values.split())))
+    return cells
+
+
+def journey_grid_to_schedule(run):
+    box = run.start_box("--no-upnp")
+    run.configure()
+    app = run.start_app()
+    run.wait_state("the services", 20, busy=0)
+    wait_for(lambda: int(run.state()["services"]) > 0, 20, "the services")
+    schedules_before = int(run.state()["schedules"])
+    alarms_before = len(box.requests("set_alarm"))
+    key("ctrl+g")
+    run.wait_state("the guide grid", 15, view=VIEW_GRID, uiMode=0, busy=0)
+    # The grid asks for the guides of its rows itself, in the background.
+    wait_for(lambda: any(r for r in grid_cells(app)), 90, "the guides of the rows on screen")
+    run.shot("grid")
+
+    # A day ahead, by two hours at a time, with the keyboard on the grid (a click on a channel's
+    # name gives it the keys and does nothing else).
+    gx, gy, gw, gh = app.geometry("GuideGrid")
+    click_at(gx + 40, gy + 26 + 20)
+    for _ in range(12):
+        key("ctrl+Right")
+        time.sleep(0.05)
+    time.sleep(0.3)
+    # The box has one tuner: a timer may not overlap one it holds (My Schedule's rows tell them).
+    taken = [(int(r["start"]), int(r["end"])) for r in schedule_rows(run) if r["new"] == "0"]
+    future = None
+    for attempt in range(6):
+        for row, cell, event_id, start, end, mark in grid_cells(app):
+            free = all(end <= a or b <= start for a, b in taken)
+            if start > time.time() + 86400 - 7200 and mark == 4 and free and app.ask(f"gridicon {row} {cell}"):
+                future = (row, cell, event_id)
+                break
+        if future:
+            break
+        key("ctrl+Right")
+        time.sleep(0.3)
+    if future is None:
+        raise JourneyError(f"no free event a day ahead with its icon shown: {grid_cells(app)}, taken {taken}")
+    row, cell, event_id = future
+    run.shot("grid-day-ahead")
+
+    def press_icon():
+        x, y, w, h = (int(v) for v in app.ask(f"gridicon {row} {cell}").split())
+        click_at(x + w // 2, y + h // 2)
+
+    play_then_record(run, press_icon, alarms_before, schedules_before)
+    run.wait_state("the grid stays", 5, view=VIEW_GRID)
+    marks = [c[5] for c in grid_cells(app) if c[0] == row and c[2] == event_id]
+    if marks != [1]:
+        raise JourneyError(f"the cell does not show the recording: {marks}")
+    run.shot("grid-recording")
+
+    run.command(ID_MODE_SCHEDULE)
+    run.wait_state("My Schedule", 15, uiMode=1, busy=0)
+    def recorded():
+        return any(r["new"] == "0" and int(r["eventId"]) == event_id and r["type"] == "1"
+                   for r in schedule_rows(run))
+    wait_for(recorded, 10, "the recording in My Schedule")
+    run.shot("schedule")
+
+
 JOURNEYS = {
+    "grid-to-schedule": journey_grid_to_schedule,
     "screen-reader": journey_screen_reader,
     "guide-and-schedule": journey_guide_and_schedule,
     "first-run": journey_first_run,

@@ -6,8 +6,12 @@
 #include "DemoBoxProcess.h"
 #include "protocol/CQuarnWrapper.h"
 
+#include <QRegularExpression>
 #include <QString>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 // Failure, with the box's own error, when the box did not start.
 inline testing::AssertionResult ConnectToDemoBox(CQuarnWrapper& wrapper, const DemoBoxProcess& box)
@@ -17,4 +21,18 @@ inline testing::AssertionResult ConnectToDemoBox(CQuarnWrapper& wrapper, const D
     wrapper.address = QString::fromStdString(box.host());
     wrapper.port = box.port();
     return testing::AssertionSuccess();
+}
+
+// The set_alarm requests of a box log, in order, each matched as (alarm id, type, mode, event id).
+inline std::vector<QRegularExpressionMatch> SetAlarmRequests(const std::string& log)
+{
+    const QRegularExpression alarm(
+        QStringLiteral("alarm_id=(\\d+)&alarm_type=(\\d+)&alarm_mode=(\\d+)&.*evt_id=(\\d+)"));
+    std::vector<QRegularExpressionMatch> requests;
+    for (const QString& line : QString::fromStdString(log).split(QLatin1Char('\n'))) {
+        const QString decoded = QUrl::fromPercentEncoding(line.toUtf8());
+        if (decoded.contains(QStringLiteral("set_alarm")))
+            requests.push_back(alarm.match(decoded));
+    }
+    return requests;
 }

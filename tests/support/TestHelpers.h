@@ -3,8 +3,10 @@
 // Small helpers shared by the tests of several areas.
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <ctime>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +23,35 @@ inline long long Local(int y, int mo, int d, int h, int mi, int s = 0)
     tm.tm_isdst = -1;
     return static_cast<long long>(std::mktime(&tm));
 }
+
+// Runs a scope in central European time, with its summer time, whatever the machine's zone is.
+class CetZone
+{
+public:
+    CetZone()
+    {
+        if (const char* zone = std::getenv("TZ")) {
+            m_saved = zone;
+            m_had = true;
+        }
+        ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        ::tzset();
+    }
+    ~CetZone()
+    {
+        if (m_had)
+            ::setenv("TZ", m_saved.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    CetZone(const CetZone&) = delete;
+    CetZone& operator=(const CetZone&) = delete;
+
+private:
+    std::string m_saved;
+    bool m_had = false;
+};
 
 // A loopback port of the given socket type (SOCK_STREAM, SOCK_DGRAM) that nothing listens on
 // right now.

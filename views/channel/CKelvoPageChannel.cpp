@@ -9,6 +9,7 @@
 #include "ui/CKelvoComboBox.h"
 #include "ui/CKelvoEdit.h"
 #include "ui/CKelvoRes.h"
+#include "ui/CNxButton.h"
 #include "ui/KelvoImageTable.h"
 #include "views/channel/CKelvoChannelListBox.h"
 
@@ -48,6 +49,7 @@ CKelvoPageChannel::CKelvoPageChannel(const CQuarnDataModel& db, CMainFrameMessag
     m_radio->setObjectName(QStringLiteral("channelRadio"));
     m_refresh->setObjectName(QStringLiteral("channelRefresh"));
     m_dock->setObjectName(QStringLiteral("channelDock"));
+    m_grid->setObjectName(QStringLiteral("channelGuideGrid"));
     m_sort->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_SORT));
     m_group->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_GROUP));
     m_search->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_SEARCH));
@@ -70,6 +72,15 @@ bool CKelvoPageChannel::CreateChildren()
     m_refresh->SetText(CStringTable::Get(CStringTable::IDS_REFRESH));
     m_refresh->SetTextAlignment(CPngButton::AlignRight);
     m_refresh->SetMargins(QMargins(0, 0, 25, 0));
+
+    // The guide across the channels of this list.
+    m_grid = new CNxButton(this, ID_SHOW_GRID);
+    m_grid->SetImage(IDB_GUIDE, IDB_GUIDE_HOT);
+    m_grid->SetTransparent(true);
+    m_grid->SetFlatBorderless(true);
+    m_grid->setFocusPolicy(Qt::NoFocus);
+    m_grid->setToolTip(CStringTable::Get(CStringTable::IDS_CMD_GUIDE_GRID));
+    m_grid->SizeToContent();
 
     m_dock = new CKelvoButton(this, ID_CHANNEL_DOCK);
     m_dock->SetImage(IDB_CLOSE, 3);
@@ -209,6 +220,7 @@ void CKelvoPageChannel::FillList()
 {
     if (m_rows.FillList()) {
         m_list->RowsRefilled();
+        emit rowsChanged();
     }
 }
 
@@ -305,6 +317,7 @@ void CKelvoPageChannel::Layout()
     const int h = height();
     m_dock->move(w - 32, 6);
     m_refresh->move(m_floating ? w - 131 : w - 99, 0);
+    m_grid->move(m_refresh->x() - m_grid->width() - 8, (kHeaderHeight - m_grid->height()) / 2);
     m_header = QRect(0, 0, w, kHeaderHeight);
     m_bottom = QRect(0, h - kBottomHeight, w, kBottomHeight);
     m_leftBorder = QRect(0, kHeaderHeight, kBorderWidth, qMax(0, h - kBottomHeight - kHeaderHeight));

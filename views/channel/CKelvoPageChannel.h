@@ -9,6 +9,7 @@ class CKelvoButton;
 class CKelvoChannelListBox;
 class CKelvoComboBox;
 class CKelvoEdit;
+class CNxButton;
 class CMainFrameMessages;
 class CPlaybackState;
 class CQuarnDataModel;
@@ -56,6 +57,7 @@ public:
     CKelvoButton* RadioButton() const { return m_radio; }
     CKelvoButton* RefreshButton() const { return m_refresh; }
     CKelvoButton* DockButton() const { return m_dock; }
+    CNxButton* GridButton() const { return m_grid; }
 
 public slots:
     // Around a box operation that may change the database (the box controller's updateBegins and
@@ -66,6 +68,8 @@ public slots:
 signals:
     // The user pressed TV (0) or Radio (1).
     void mediaTypeChanged(int type);
+    // The list shows other services or another order (Rows().Keys()).
+    void rowsChanged();
 
 protected:
     void OnBeginUpdate() override;
@@ -98,6 +102,7 @@ private:
     CKelvoButton* m_radio = nullptr;
     CKelvoButton* m_refresh = nullptr;
     CKelvoButton* m_dock = nullptr;
+    CNxButton* m_grid = nullptr;
     CKelvoComboBox* m_sort = nullptr;
     CKelvoComboBox* m_group = nullptr;
     CKelvoEdit* m_search = nullptr;
