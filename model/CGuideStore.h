@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <limits>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +38,10 @@ public:
     // Puts the events of `guide` in place of those of `serviceKey`, in start order, stamped with
     // the reply's box time. Emits guideChanged.
     void Put(int serviceKey, const CGuideElement& guide);
+    // The same from events whose texts are given as UTF-8 (the cache's form); `texts` holds the
+    // texts the events' title and text fields index.
+    void PutUtf8(int serviceKey, qint64 boxTime, std::span<const Event> events,
+                 std::span<const std::string_view> texts);
     void Remove(int serviceKey);
     void Clear();
 
@@ -47,32 +53,81 @@ public:
     // Index of the event on air at `when`, or else of the first that starts after it; -1 none.
     int EventAt(int serviceKey, qint64 when) const;
     QString Text(TextId id) const;
+    // The text as kept: UTF-8, valid until the next Clear.
+    std::string_view Utf8(TextId id) const;
 
     int ServiceCount() const;
     qsizetype EventCount() const;
+    // Texts held, the empty one included; they are kept until Clear even when no event names
+    // them any more.
+    qsizetype TextCount() const;
 
     struct Hit
     {
         int serviceKey = -1;
         int index = -1; // into Events(serviceKey)
     };
-    // Events whose title or description contains `needle` (case-insensitive), among `services`
-    // (all held services when empty), in start order.
-    std::vector<Hit> Search(const QString& needle, std::span<const int> services = {}) const;
+    // Events whose title or description contains `needle`, among `services` (all held services
+    // when empty), in start order; at most `limit` of them, the earliest. Letter case and
+    // diacritics are ignored ("cafe" finds "Café", "istanbul" finds "İstanbul").
+    std::vector<Hit> Search(const QString& needle, std::span<const int> services = {},
+                            std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
+
+    // How a text is compared by Search.
+    static QString Folded(const QString& text);
 
 signals:
     void guideChanged(int serviceKey);
     void cleared();
 
 private:
-    TextId Intern(const QString& text);
-
-    std::vector<QString> m_texts; // id 0 is the empty text
-    std::unordered_map<QString, TextId> m_textIds;
     struct Guide
     {
+        int key = 0;
+        bool held = false;
+        bool endsInOrder = true; // ends never decrease, so EventAt can bisect
         qint64 boxTime = 0;
         std::vector<Event> events;
     };
-    std::unordered_map<int, Guide> m_guides;
+    // One event in the store-wide start order, with what a search tests inline so that the scan
+    // runs through memory in order.
+    struct TimeEntry
+    {
+        quint64 order = 0; // start (unsigned, offset) in the high 32 bits, slot and index below
+        TextId title = 0;
+        TextId text = 0;
+    };
+
+    TextId Intern(std::string_view utf8);
+    std::size_t FindSlot(std::string_view utf8, std::size_t hash) const;
+    void GrowTable();
+    int SlotOf(int serviceKey);
+    const Guide* Find(int serviceKey) const;
+    void Store(int slot, qint64 boxTime, std::vector<Event> events);
+    void Drop(int slot);
+    void BringTimeOrderUpToDate() const;
+    void MatchTexts(const QByteArray& folded) const;
+
+    // The text pool: UTF-8 bytes back to back, and their folded forms, '\0'-separated, which a
+    // search runs through as one buffer.
+    std::vector<char> m_bytes;
+    std::vector<quint32> m_offsets; // text i is m_bytes[m_offsets[i], m_offsets[i + 1])
+    std::vector<char> m_folded;
+    std::vector<quint32> m_foldedOffsets;
+    std::vector<quint32> m_table; // open addressing over text ids + 1; 0 is free
+
+    std::vector<Guide> m_slots;
+    std::unordered_map<int, int> m_slotByKey;
+    qsizetype m_eventCount = 0;
+
+    // Built lazily: a search after guides changed brings it up to date.
+    mutable std::vector<TimeEntry> m_timeOrder;
+    mutable std::vector<int> m_changedSlots;
+    mutable std::vector<bool> m_slotChanged;
+
+    // The last search's matching texts, narrowed when the needle grows.
+    mutable QByteArray m_lastNeedle;
+    mutable std::size_t m_lastTextCount = 0;
+    mutable std::vector<TextId> m_lastMatches;
+    mutable std::vector<quint64> m_matchBits;
 };

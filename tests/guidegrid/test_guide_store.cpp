@@ -1,0 +1,167 @@
+// The store of many services' guides: events in start order with their texts, the event on air,
+// replacing and removing a guide, and the search over every held event (letter case, diacritics,
+// a needle that grows, guides that arrive between two keystrokes, a restricted set of services).
+#include "model/CGuideElement.h"
+#include "model/CGuideStore.h"
+#include "model/ServiceKey.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct E
+{
+    int id;
+    qint64 start;
+    qint64 minutes;
+    QString name;
+    QString text;
+};
+
+CGuideElement Guide(qint64 boxTime, const std::vector<E>& events)
+{
+    CGuideElement g;
+    g.boxTime = boxTime;
+    for (const E& e : events) {
+        auto event = std::make_unique<CEventElement>();
+        event->id = e.id;
+        event->start = e.start;
+        event->end = e.start + e.minutes * 60;
+        event->name = e.name;
+        event->text = e.text;
+        g.events.push_back(std::move(event));
+    }
+    return g;
+}
+
+const int kOne = MakeServiceKey(0, 1);
+const int kTwo = MakeServiceKey(0, 2);
+const int kRadio = MakeServiceKey(1, 1);
+constexpr qint64 T = 1'700'000'000;
+
+std::vector<std::pair<int, int>> Ids(const CGuideStore& store, const std::vector<CGuideStore::Hit>& hits)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const auto& h : hits)
+        out.emplace_back(h.serviceKey, store.Events(h.serviceKey)[static_cast<std::size_t>(h.index)].id);
+    return out;
+}
+
+TEST(GuideStore, KeepsEventsInStartOrderWithTheirTextsAndFindsTheOneOnAir)
+{
+    CGuideStore store;
+    int changed = 0;
+    QObject::connect(&store, &CGuideStore::guideChanged, [&](int key) { changed += key == kOne; });
+    // Out of order, as a box may send them; a repeated title is kept once.
+    store.Put(kOne, Guide(T, {{3, T + 7200, 60, "News", "Late"},
+                              {1, T, 60, "News", "Early"},
+                              {2, T + 3600, 60, "Film", ""}}));
+    EXPECT_EQ(changed, 1);
+    ASSERT_TRUE(store.Has(kOne));
+    EXPECT_FALSE(store.Has(kTwo));
+    EXPECT_EQ(store.BoxTime(kOne), T);
+    const auto events = store.Events(kOne);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].id, 1);
+    EXPECT_EQ(events[1].id, 2);
+    EXPECT_EQ(events[2].id, 3);
+    EXPECT_EQ(store.Text(events[0].title), "News");
+    EXPECT_EQ(events[0].title, events[2].title);
+    EXPECT_EQ(store.Text(events[1].text), "");
+    EXPECT_EQ(store.Text(events[2].text), "Late");
+
+    const struct
+    {
+        qint64 when;
+        int index;
+    } cases[] = {{T - 10, 0}, {T, 0}, {T + 3599, 0}, {T + 3600, 1}, {T + 10799, 2}, {T + 10800, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(store.EventAt(kOne, c.when), c.index) << c.when - T;
+    EXPECT_EQ(store.EventAt(kTwo, T), -1);
+
+    // A new reply replaces the guide as a whole.
+    store.Put(kOne, Guide(T + 60, {{9, T, 30, "Other", ""}}));
+    ASSERT_EQ(store.Events(kOne).size(), 1u);
+    EXPECT_EQ(store.EventCount(), 1);
+    EXPECT_EQ(store.BoxTime(kOne), T + 60);
+    store.Remove(kOne);
+    EXPECT_FALSE(store.Has(kOne));
+    EXPECT_EQ(store.EventCount(), 0);
+    EXPECT_TRUE(store.Search("other").empty());
+}
+
+TEST(GuideStore, SearchIgnoresCaseAndDiacriticsAndReturnsTimeOrderWithTheChannel)
+{
+    CGuideStore store;
+    store.Put(kOne, Guide(T, {{1, T + 600, 30, "Café Society", ""},
+                              {2, T + 3000, 30, "Weather", "Rain at the café"},
+                              {3, T + 9000, 30, "Sport", ""}}));
+    store.Put(kTwo, Guide(T, {{7, T + 60, 30, QString::fromUtf16(u"İstanbul Geceleri"), ""},
+                              {8, T + 1200, 30, "CAFE NOIR", ""}}));
+    store.Put(kRadio,
+              Guide(T, {{5, T + 2000, 30, QString::fromUtf16(u"Погода"), QString::fromUtf16(u"Ёлка")}}));
+
+    const struct
+    {
+        const char16_t* needle;
+        std::vector<std::pair<int, int>> hits;
+    } cases[] = {
+        {u"cafe", {{kOne, 1}, {kTwo, 8}, {kOne, 2}}},
+        {u"CAFÉ", {{kOne, 1}, {kTwo, 8}, {kOne, 2}}},
+        {u"istanbul", {{kTwo, 7}}},
+        {u"ПОГОДА", {{kRadio, 5}}},
+        {u"елка", {{kRadio, 5}}},
+        {u"rain at", {{kOne, 2}}},
+        {u"nothing like this", {}},
+        {u"", {}},
+    };
+    for (const auto& c : cases) {
+        const QString needle = QString::fromUtf16(c.needle);
+        EXPECT_EQ(Ids(store, store.Search(needle)), c.hits) << needle.toStdString();
+    }
+    const std::vector<int> onlyTwo{kTwo};
+    EXPECT_EQ(Ids(store, store.Search("cafe", onlyTwo)), (std::vector<std::pair<int, int>>{{kTwo, 8}}));
+    EXPECT_EQ(Ids(store, store.Search("cafe", {}, 2)),
+              (std::vector<std::pair<int, int>>{{kOne, 1}, {kTwo, 8}}));
+}
+
+TEST(GuideStore, TypingNarrowsAndGuidesThatArriveBetweenKeystrokesAreFound)
+{
+    CGuideStore store;
+    store.Put(kOne, Guide(T, {{1, T, 30, "Harbour Patrol", ""}, {2, T + 1800, 30, "Harvest", ""}}));
+    // Each keystroke in turn, as the search field sends them; backspace widens again.
+    EXPECT_EQ(store.Search("h").size(), 2u);
+    EXPECT_EQ(store.Search("ha").size(), 2u);
+    EXPECT_EQ(store.Search("har").size(), 2u);
+    EXPECT_EQ(Ids(store, store.Search("harb")), (std::vector<std::pair<int, int>>{{kOne, 1}}));
+    // Guides that came while the user types: a new text, and a replaced guide.
+    store.Put(kTwo, Guide(T, {{4, T - 600, 30, "Harbour Lights", ""}}));
+    store.Put(kOne, Guide(T, {{3, T + 600, 30, "Harbour Patrol", ""}}));
+    EXPECT_EQ(Ids(store, store.Search("harbo")), (std::vector<std::pair<int, int>>{{kTwo, 4}, {kOne, 3}}));
+    EXPECT_EQ(store.Search("har").size(), 2u);
+    EXPECT_EQ(store.Search("harbour patrol").size(), 1u);
+    store.Clear();
+    EXPECT_TRUE(store.Search("harbour").empty());
+    store.Put(kTwo, Guide(T, {{5, T, 30, "Harbour", ""}}));
+    EXPECT_EQ(store.Search("harbour").size(), 1u);
+}
+
+TEST(GuideStore, HostileGuidesKeepTheStoreSound)
+{
+    CGuideStore store;
+    // Overlapping events whose ends are out of order, a start before 1970, a huge text.
+    const QString huge(100000, QLatin1Char('x'));
+    store.Put(kOne,
+              Guide(T, {{1, T, 600, "Long", huge}, {2, T + 60, 1, "Short", ""}, {3, -5000, 1, "Old", ""}}));
+    ASSERT_EQ(store.Events(kOne).size(), 3u);
+    EXPECT_EQ(store.EventAt(kOne, T + 30), 1); // "Long", on air, comes before "Short" ends
+    EXPECT_EQ(store.EventAt(kOne, T + 300), 1);
+    EXPECT_EQ(store.Text(store.Events(kOne)[1].text).size(), huge.size());
+    EXPECT_EQ(store.Search("old").size(), 1u);
+    EXPECT_EQ(store.Text(999999), QString());
+}
+
+} // namespace
