@@ -44,6 +44,37 @@ CGuideCache::CGuideCache(const QString& root)
                  : root)
 {}
 
+CGuideCache::~CGuideCache()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+}
+
+void CGuideCache::SetLimitBytes(qint64 bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_limitBytes = bytes;
+}
+
+qint64 CGuideCache::LimitBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_limitBytes;
+}
+
+void CGuideCache::SetRoot(const QString& root)
+{
+    Flush();
+    std::lock_guard lock(m_mutex);
+    m_root = root;
+    m_sizeBytes = -1;
+}
+
 QString CGuideCache::FileOf(const QString& boxId, int serviceKey) const
 {
     // The box's id (its address and port) may hold anything; the folder is named by its hash and
@@ -54,11 +85,11 @@ QString CGuideCache::FileOf(const QString& boxId, int serviceKey) const
            QString::number(serviceKey) + QStringLiteral(".guide");
 }
 
-bool CGuideCache::Write(const QString& boxId, int serviceKey, const CGuideStore& store)
+QByteArray CGuideCache::Serialize(const QString& boxId, int serviceKey, const CGuideStore& store)
 {
     const auto events = store.Events(serviceKey);
     if (!store.Has(serviceKey) || events.size() > kMaxEvents)
-        return false;
+        return QByteArray();
 
     // The file's own table of texts: a service repeats its titles.
     std::vector<CGuideStore::TextId> texts;
@@ -99,19 +130,68 @@ bool CGuideCache::Write(const QString& boxId, int serviceKey, const CGuideStore&
         QDataStream tail(&payload, QIODevice::Append);
         tail << sum;
     }
+    return payload;
+}
 
-    const QString path = FileOf(boxId, serviceKey);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+bool CGuideCache::Commit(const QString& path, const QByteArray& bytes)
+{
+    // The file is written without the lock: a reader of the cache does not wait for the disk.
+    if (bytes.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const qint64 before = QFileInfo(path).exists() ? QFileInfo(path).size() : 0;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(payload) != payload.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return false;
+    std::lock_guard lock(m_mutex);
     if (m_sizeBytes >= 0)
-        m_sizeBytes += payload.size() - before;
-    if (SizeBytes() > m_limitBytes)
-        Prune();
+        m_sizeBytes += bytes.size() - before;
+    if (SizeLocked() > m_limitBytes)
+        PruneLocked();
     return true;
+}
+
+bool CGuideCache::Write(const QString& boxId, int serviceKey, const CGuideStore& store)
+{
+    return Commit(FileOf(boxId, serviceKey), Serialize(boxId, serviceKey, store));
+}
+
+void CGuideCache::WriteLater(const QString& boxId, int serviceKey, const CGuideStore& store)
+{
+    QByteArray bytes = Serialize(boxId, serviceKey, store);
+    if (bytes.isEmpty())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.emplace_back(FileOf(boxId, serviceKey), std::move(bytes));
+        if (!m_writer.joinable())
+            m_writer = std::thread([this] { WriterLoop(); });
+    }
+    m_wake.notify_one();
+}
+
+void CGuideCache::WriterLoop()
+{
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+        if (m_queue.empty())
+            return; // quitting, and nothing left to write
+        m_writing = true;
+        auto [path, bytes] = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        Commit(path, bytes);
+        lock.lock();
+        m_writing = false;
+        if (m_queue.empty())
+            m_idle.notify_all();
+    }
+}
+
+void CGuideCache::Flush()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_queue.empty() && !m_writing; });
 }
 
 bool CGuideCache::Read(const QString& boxId, int serviceKey, CGuideStore& store)
@@ -123,7 +203,9 @@ bool CGuideCache::Read(const QString& boxId, int serviceKey, CGuideStore& store)
     const auto drop = [&] {
         file.close();
         const qint64 size = QFileInfo(path).size();
-        if (QFile::remove(path) && m_sizeBytes >= 0)
+        const bool removed = QFile::remove(path);
+        std::lock_guard lock(m_mutex);
+        if (removed && m_sizeBytes >= 0)
             m_sizeBytes -= size;
         return false;
     };
@@ -195,6 +277,12 @@ bool CGuideCache::Read(const QString& boxId, int serviceKey, CGuideStore& store)
 
 qint64 CGuideCache::SizeBytes()
 {
+    std::lock_guard lock(m_mutex);
+    return SizeLocked();
+}
+
+qint64 CGuideCache::SizeLocked()
+{
     if (m_sizeBytes < 0) {
         m_sizeBytes = 0;
         QDirIterator it(m_root, {QStringLiteral("*.guide")}, QDir::Files, QDirIterator::Subdirectories);
@@ -204,7 +292,7 @@ qint64 CGuideCache::SizeBytes()
     return m_sizeBytes;
 }
 
-void CGuideCache::Prune()
+void CGuideCache::PruneLocked()
 {
     struct File
     {

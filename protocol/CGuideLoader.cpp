@@ -273,9 +273,11 @@ void CGuideLoader::OnReply(int key, int result, const std::optional<QByteArray>&
     m_fetched.insert(key);
     m_cacheTried.insert(key);
     m_store.Put(key, guide);
+    // The next request goes out before the cache is written and the views hear of this one, so
+    // that the box's time over it and ours over this reply overlap. A user's operation that
+    // waited for this reply goes first: the wrapper holds the lane for it.
+    Pump();
     if (!m_boxId.isEmpty())
-        m_cache.Write(m_boxId, key, m_store);
+        m_cache.WriteLater(m_boxId, key, m_store);
     emit progress(Done(), Total());
-    // Straight on to the next; a user's operation that waits for this reply goes first.
-    SchedulePump(0);
 }
