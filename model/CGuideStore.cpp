@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -15,6 +18,33 @@ constexpr std::size_t kMaxEventsPerGuide = 0xFFFF;
 bool IsAscii(std::string_view utf8)
 {
     return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The first place `needle` (two bytes or more) stands in [from, to), or `to`. Compares the
+// needle's first and last bytes sixteen places at a time and only then the rest: several times
+// quicker than memmem over a pool of many short texts with common letters.
+const char* FindIn(const char* from, const char* to, const char* needle, std::size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[length - 1]);
+    const char* at = from;
+    for (; at + 16 + length - 1 <= to; at += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const int bit = __builtin_ctz(mask);
+            if (std::memcmp(at + bit + 1, needle + 1, length - 2) == 0)
+                return at + bit;
+            mask &= mask - 1;
+        }
+    }
+    from = at;
+#endif
+    const void* hit = memmem(from, static_cast<std::size_t>(to - from), needle, length);
+    return hit ? static_cast<const char*>(hit) : to;
 }
 
 quint64 OrderOf(qint64 start, std::size_t slot, std::size_t index)
@@ -46,25 +76,26 @@ QString CGuideStore::Folded(const QString& text)
     return bare.toCaseFolded();
 }
 
-std::size_t CGuideStore::FindSlot(std::string_view utf8, std::size_t hash) const
+std::size_t CGuideStore::FindSlot(std::string_view utf8, quint32 hash) const
 {
     const std::size_t mask = m_table.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const quint32 entry = m_table[at];
-        if (entry == 0 || Utf8(entry - 1) == utf8)
+        if (entry == 0 || (m_hashes[entry - 1] == static_cast<quint32>(hash) && Utf8(entry - 1) == utf8))
             return at;
     }
 }
 
 void CGuideStore::GrowTable()
 {
+    // From the kept hashes: the texts themselves are not read again.
     std::vector<quint32> old(m_table.size() * 2, 0);
     old.swap(m_table);
     const std::size_t mask = m_table.size() - 1;
     for (const quint32 entry : old) {
         if (entry == 0)
             continue;
-        std::size_t at = std::hash<std::string_view>()(Utf8(entry - 1)) & mask;
+        std::size_t at = m_hashes[entry - 1] & mask;
         while (m_table[at] != 0)
             at = (at + 1) & mask;
         m_table[at] = entry;
@@ -75,7 +106,8 @@ CGuideStore::TextId CGuideStore::Intern(std::string_view utf8)
 {
     if (utf8.empty())
         return 0;
-    const std::size_t hash = std::hash<std::string_view>()(utf8);
+    // Kept in 32 bits, which is all the table's size ever uses.
+    const auto hash = static_cast<quint32>(std::hash<std::string_view>()(utf8));
     std::size_t at = FindSlot(utf8, hash);
     if (m_table[at] != 0)
         return m_table[at] - 1;
@@ -94,6 +126,7 @@ CGuideStore::TextId CGuideStore::Intern(std::string_view utf8)
     m_folded.push_back('\0'); // a needle never matches across two texts
     m_foldedOffsets.push_back(static_cast<quint32>(m_folded.size()));
 
+    m_hashes.push_back(hash);
     m_table[at] = id + 1;
     if (m_offsets.size() * 2 > m_table.size())
         GrowTable();
@@ -211,6 +244,7 @@ void CGuideStore::Clear()
     m_folded = {'\0'};
     m_foldedOffsets = {0, 1};
     m_table.assign(1024, 0);
+    m_hashes = {0};
     m_slots = {};
     m_slotByKey = {};
     m_eventCount = 0;
@@ -304,10 +338,11 @@ void CGuideStore::BringTimeOrderUpToDate() const
 
     std::vector<TimeEntry> fresh;
     if (m_changedSlots.size() * 4 > m_slots.size() || m_timeOrder.empty()) {
-        fresh.reserve(static_cast<std::size_t>(m_eventCount));
+        std::vector<TimeEntry> all;
+        all.reserve(static_cast<std::size_t>(m_eventCount));
         for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
-            entriesOf(slot, fresh);
-        std::sort(fresh.begin(), fresh.end(), byOrder);
+            entriesOf(slot, all);
+        fresh = SortedByTime(std::move(all));
     } else {
         // A few guides changed: keep the rest in place and merge theirs in.
         std::vector<TimeEntry> changed;
@@ -327,16 +362,65 @@ void CGuideStore::BringTimeOrderUpToDate() const
     m_changedSlots.clear();
 }
 
+std::vector<CGuideStore::TimeEntry> CGuideStore::SortedByTime(std::vector<TimeEntry> entries)
+{
+    // A week of guides spreads evenly over time: spread into buckets by start first, then each
+    // small bucket is sorted, which is several times quicker than one sort of everything.
+    const auto byOrder = [](const TimeEntry& a, const TimeEntry& b) { return a.order < b.order; };
+    if (entries.size() < 4096) {
+        std::sort(entries.begin(), entries.end(), byOrder);
+        return entries;
+    }
+    quint64 first = ~quint64(0);
+    quint64 last = 0;
+    for (const TimeEntry& e : entries) {
+        first = std::min(first, e.order >> 32);
+        last = std::max(last, e.order >> 32);
+    }
+    const std::size_t buckets = entries.size() / 4;
+    const quint64 width = std::max<quint64>(1, (last - first) / buckets + 1);
+    const auto bucketOf = [&](const TimeEntry& e) {
+        return static_cast<std::size_t>(((e.order >> 32) - first) / width);
+    };
+    std::vector<std::size_t> starts(buckets + 1, 0);
+    for (const TimeEntry& e : entries)
+        ++starts[bucketOf(e) + 1];
+    for (std::size_t b = 0; b < buckets; ++b)
+        starts[b + 1] += starts[b];
+    std::vector<TimeEntry> sorted(entries.size());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const TimeEntry& e : entries)
+        sorted[next[bucketOf(e)]++] = e;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const auto from = sorted.begin() + static_cast<std::ptrdiff_t>(starts[b]);
+        const auto to = sorted.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]);
+        if (to - from > 1)
+            std::sort(from, to, byOrder);
+    }
+    return sorted;
+}
+
 void CGuideStore::MatchTexts(const QByteArray& folded) const
 {
     const std::size_t textCount = m_offsets.size() - 1;
+    const auto length = static_cast<std::size_t>(folded.size());
+    // In [from, to): the first place of the needle, or `to`.
+    const auto find = [&](const char* from, const char* to) {
+        if (length == 1) {
+            const void* hit = std::memchr(from, folded[0], static_cast<std::size_t>(to - from));
+            return hit ? static_cast<const char*>(hit) : to;
+        }
+        return FindIn(from, to, folded.constData(), length);
+    };
     const auto contains = [&](std::size_t id) {
-        const char* begin = m_folded.data() + m_foldedOffsets[id];
-        const std::size_t length = m_foldedOffsets[id + 1] - m_foldedOffsets[id];
-        return memmem(begin, length, folded.constData(), static_cast<std::size_t>(folded.size())) != nullptr;
+        const char* to = m_folded.data() + m_foldedOffsets[id + 1];
+        return find(m_folded.data() + m_foldedOffsets[id], to) != to;
     };
     std::vector<TextId> matches;
-    if (!m_lastNeedle.isEmpty() && folded.contains(m_lastNeedle) && m_lastTextCount <= textCount) {
+    // Narrowing pays while the shorter needle's texts are few; past that one pass of memmem over
+    // the whole pool, which skips ahead on its own, is quicker than a call per text.
+    if (!m_lastNeedle.isEmpty() && folded.contains(m_lastNeedle) && m_lastTextCount <= textCount &&
+        m_lastMatches.size() < textCount / 16) {
         // The needle grew: only texts that held the shorter one can hold it, and texts added since.
         for (const TextId id : m_lastMatches) {
             if (contains(id))
@@ -348,15 +432,14 @@ void CGuideStore::MatchTexts(const QByteArray& folded) const
         }
     } else {
         const char* base = m_folded.data();
-        const std::size_t size = m_folded.size();
+        const char* end = base + m_folded.size();
         std::size_t from = 0;
         std::size_t id = 0;
-        while (from < size) {
-            const void* hit =
-                memmem(base + from, size - from, folded.constData(), static_cast<std::size_t>(folded.size()));
-            if (!hit)
+        while (base + from < end) {
+            const char* hit = find(base + from, end);
+            if (hit == end)
                 break;
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+            const auto at = static_cast<std::size_t>(hit - base);
             while (m_foldedOffsets[id + 1] <= at)
                 ++id;
             matches.push_back(static_cast<TextId>(id));

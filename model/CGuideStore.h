@@ -73,6 +73,10 @@ public:
     std::vector<Hit> Search(const QString& needle, std::span<const int> services = {},
                             std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
 
+    // Brings what Search walks up to date with the guides put since; otherwise the next search
+    // does it. A caller that has just put many guides and has time calls it.
+    void PrepareSearch() const { BringTimeOrderUpToDate(); }
+
     // How a text is compared by Search.
     static QString Folded(const QString& text);
 
@@ -99,13 +103,14 @@ private:
     };
 
     TextId Intern(std::string_view utf8);
-    std::size_t FindSlot(std::string_view utf8, std::size_t hash) const;
+    std::size_t FindSlot(std::string_view utf8, quint32 hash) const;
     void GrowTable();
     int SlotOf(int serviceKey);
     const Guide* Find(int serviceKey) const;
     void Store(int slot, qint64 boxTime, std::vector<Event> events);
     void Drop(int slot);
     void BringTimeOrderUpToDate() const;
+    static std::vector<TimeEntry> SortedByTime(std::vector<TimeEntry> entries);
     void MatchTexts(const QByteArray& folded) const;
 
     // The text pool: UTF-8 bytes back to back, and their folded forms, '\0'-separated, which a
@@ -114,7 +119,8 @@ private:
     std::vector<quint32> m_offsets; // text i is m_bytes[m_offsets[i], m_offsets[i + 1])
     std::vector<char> m_folded;
     std::vector<quint32> m_foldedOffsets;
-    std::vector<quint32> m_table; // open addressing over text ids + 1; 0 is free
+    std::vector<quint32> m_hashes; // of each text
+    std::vector<quint32> m_table;  // open addressing over text ids + 1; 0 is free
 
     std::vector<Guide> m_slots;
     std::unordered_map<int, int> m_slotByKey;

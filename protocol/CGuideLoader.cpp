@@ -154,8 +154,11 @@ void CGuideLoader::ReadCacheStep()
             ++n;
         }
     }
-    if (Done() != before)
+    if (Done() != before) {
+        // A few thousand events merged now spare the next keystroke of a search the whole sort.
+        m_store.PrepareSearch();
         emit progress(Done(), Total());
+    }
     if (m_cacheCursor < m_services.size())
         m_cacheTimer.start(0);
 }

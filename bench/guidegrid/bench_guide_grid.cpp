@@ -103,10 +103,8 @@ int main(int argc, char** argv)
     const QString boxId = wrapper.address + ':' + QString::number(wrapper.port);
     std::printf("%zu services, %d ms per request\n", keys.size(), delay);
 
-    qint64 events = 0;
-    {
-        CGuideStore store;
-        CGuideLoader loader(wrapper, reader, store);
+    // SetBox + SetServices + SetVisible(0, 20) + Start until those 20 guides are in the store.
+    const auto firstScreen = [&](CGuideStore& store, CGuideLoader& loader, const char* label, int limitMs) {
         loader.SetCacheRoot(cacheDir.path());
         loader.Cache().SetLimitBytes(1ll << 30);
         QElapsedTimer clock;
@@ -116,7 +114,16 @@ int main(int argc, char** argv)
         loader.SetVisible(0, 20);
         loader.Start();
         RunUntil([&] { return AllHeld(store, keys, 20); }, 60000);
-        std::printf("first screen, cold:        %8.1f ms   (limit 1000)\n", clock.nsecsElapsed() / 1e6);
+        std::printf("first screen, %-11s %8.1f ms   (limit %d)\n", label, clock.nsecsElapsed() / 1e6,
+                    limitMs);
+        return clock;
+    };
+
+    qint64 events = 0;
+    {
+        CGuideStore store;
+        CGuideLoader loader(wrapper, reader, store);
+        const QElapsedTimer clock = firstScreen(store, loader, "cold:", 1000);
         double stall = 0;
         RunUntil([&] { return loader.Done() == loader.Total(); }, 30 * 60 * 1000, &stall);
         std::printf("all guides, background:    %8.1f s    (%d of %d; longest event-loop stall %.1f ms)\n",
@@ -133,15 +140,7 @@ int main(int argc, char** argv)
     {
         CGuideStore store;
         CGuideLoader loader(wrapper, reader, store);
-        loader.SetCacheRoot(cacheDir.path());
-        QElapsedTimer clock;
-        clock.start();
-        loader.SetBox(boxId);
-        loader.SetServices(keys);
-        loader.SetVisible(0, 20);
-        loader.Start();
-        RunUntil([&] { return AllHeld(store, keys, 20); }, 60000);
-        std::printf("first screen, from cache:  %8.1f ms   (limit 100)\n", clock.nsecsElapsed() / 1e6);
+        const QElapsedTimer clock = firstScreen(store, loader, "from cache:", 100);
         loader.Stop();
         RunUntil([&] { return loader.Done() == loader.Total(); }, 60000);
         std::printf("whole cache read:          %8.1f ms\n", clock.nsecsElapsed() / 1e6);

@@ -115,10 +115,18 @@ protected:
         rawRequest(box->port(), "GET", "/demobox/log?clear=1");
     }
     QString BoxId() const { return wrapper.address + ':' + QString::number(wrapper.port); }
-    std::unique_ptr<CGuideLoader> MakeLoader(CGuideStore& store)
+    // A loader for `boxId` (this box when empty) and every service, positions [first, first +
+    // count) on screen; started unless told otherwise.
+    std::unique_ptr<CGuideLoader> MakeLoader(CGuideStore& store, int first, int count, bool start = true,
+                                             const QString& boxId = QString())
     {
         auto loader = std::make_unique<CGuideLoader>(wrapper, reader, store);
         loader->SetCacheRoot(cacheDir.path());
+        loader->SetBox(boxId.isEmpty() ? BoxId() : boxId);
+        loader->SetServices(keys);
+        loader->SetVisible(first, count);
+        if (start)
+            loader->Start();
         return loader;
     }
 
@@ -134,11 +142,7 @@ TEST_F(GuideLoaderTest, ScreenFirstThenNeighboursThenTheRestAndAScrollReorders)
 {
     Connect({"--request-delay", "15"});
     CGuideStore store;
-    auto loader = MakeLoader(store);
-    loader->SetBox(BoxId());
-    loader->SetServices(keys);
-    loader->SetVisible(50, 4);
-    loader->Start();
+    auto loader = MakeLoader(store, 50, 4);
     ASSERT_TRUE(RunUntil([&] { return store.ServiceCount() >= 12; }, 10000));
 
     // Positions 50-53 on screen, then 54, 49, 55, 48, ... a screen either side, then from the top.
@@ -179,11 +183,7 @@ TEST_F(GuideLoaderTest, AUserOperationWaitsForTheOneRequestInFlightAndNothingNew
 {
     Connect({"--request-delay", "150"});
     CGuideStore store;
-    auto loader = MakeLoader(store);
-    loader->SetBox(BoxId());
-    loader->SetServices(keys);
-    loader->SetVisible(0, 10);
-    loader->Start();
+    auto loader = MakeLoader(store, 0, 10);
     ASSERT_TRUE(RunUntil([&] { return store.ServiceCount() >= 2 && loader->InFlight() >= 0; }, 5000));
 
     // The user's own request while a guide request is in flight: the user waits for that one and
@@ -225,11 +225,8 @@ TEST_F(GuideLoaderTest, AFailingBoxIsAskedAgainOnlyAfterAGrowingPauseAndHostileR
         rawRequest(box->port(), "GET", std::string("/demobox/fault?cmd=epg_info&mode=") + c.mode);
         rawRequest(box->port(), "GET", "/demobox/log?clear=1");
         CGuideStore store;
-        auto loader = MakeLoader(store);
-        loader->SetBox(BoxId() + c.mode); // no cache from the case before
-        loader->SetServices(keys);
-        loader->SetVisible(0, 10);
-        loader->Start();
+        // Under a box id of its own: no cache from the case before.
+        auto loader = MakeLoader(store, 0, 10, true, BoxId() + c.mode);
         RunFor(2500);
         // Asked at once, after 1 s, then after 2 s more: three at most in 2.5 s, no spinning.
         const auto asked = GuideRequests(ReadLog(box->port())).size();
@@ -252,20 +249,13 @@ TEST_F(GuideLoaderTest, TheNextStartShowsTheCachedGuidesAtOnceAndRefreshesThemIn
     Connect({"--request-delay", "0"});
     {
         CGuideStore store;
-        auto loader = MakeLoader(store);
-        loader->SetBox(BoxId());
-        loader->SetServices(keys);
-        loader->SetVisible(0, 20);
-        loader->Start();
+        auto loader = MakeLoader(store, 0, 20);
         ASSERT_TRUE(RunUntil([&] { return loader->Done() == loader->Total(); }, 20000));
     }
     rawRequest(box->port(), "GET", "/demobox/log?clear=1");
 
     CGuideStore store;
-    auto loader = MakeLoader(store);
-    loader->SetBox(BoxId());
-    loader->SetServices(keys);
-    loader->SetVisible(60, 20);
+    auto loader = MakeLoader(store, 60, 20, false);
     // The screen and a screen either side, before any turn of the event loop.
     for (int pos = 40; pos < 100; ++pos)
         ASSERT_TRUE(store.Has(keys[static_cast<std::size_t>(pos)])) << pos;
@@ -279,10 +269,7 @@ TEST_F(GuideLoaderTest, TheNextStartShowsTheCachedGuidesAtOnceAndRefreshesThemIn
 
     // Another box's guides are not shown for this one.
     CGuideStore other;
-    auto otherLoader = MakeLoader(other);
-    otherLoader->SetBox(QStringLiteral("192.0.2.1:8080"));
-    otherLoader->SetServices(keys);
-    otherLoader->SetVisible(0, 20);
+    auto otherLoader = MakeLoader(other, 0, 20, false, QStringLiteral("192.0.2.1:8080"));
     EXPECT_EQ(other.ServiceCount(), 0);
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -147,6 +149,56 @@ TEST(GuideStore, TypingNarrowsAndGuidesThatArriveBetweenKeystrokesAreFound)
     EXPECT_TRUE(store.Search("harbour").empty());
     store.Put(kTwo, Guide(T, {{5, T, 30, "Harbour", ""}}));
     EXPECT_EQ(store.Search("harbour").size(), 1u);
+}
+
+TEST(GuideStore, SearchOverManyGuidesAgreesWithAPlainScanInTimeOrder)
+{
+    // Enough events for the store's bucketed time order, replaced guides merged into it, and
+    // needles that fall at every place of texts of many lengths.
+    CGuideStore store;
+    std::vector<std::vector<E>> guides(48);
+    unsigned seed = 7;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    const QStringList words{"alpha", "Beta", "gamma", "Delta", "omega", "Kappa", "zeta"};
+    const auto refill = [&](int s) {
+        guides[static_cast<std::size_t>(s)].clear();
+        for (int n = 0; n < 120; ++n) {
+            QString title;
+            for (unsigned w = 0; w < 1 + next() % 6; ++w)
+                title += words[static_cast<int>(next() % 7)] + QString::number(next() % 50);
+            guides[static_cast<std::size_t>(s)].push_back(
+                {n, T + static_cast<qint64>(next() % 5000) * 60, 30, title, n % 3 ? QString() : title + "!"});
+        }
+        store.Put(MakeServiceKey(0, s), Guide(T, guides[static_cast<std::size_t>(s)]));
+    };
+    for (int s = 0; s < 48; ++s)
+        refill(s);
+    for (const int round : {0, 1}) {
+        if (round == 1) {
+            for (const int s : {3, 17, 40})
+                refill(s); // merged into the order the first round built
+        }
+        for (const char* needle : {"a", "ta", "mma4", "kappa1", "alphabeta", "zeta49", "omega0delta"}) {
+            std::vector<std::tuple<qint64, int, int>> expected;
+            for (int s = 0; s < 48; ++s) {
+                for (const E& e : guides[static_cast<std::size_t>(s)]) {
+                    if (e.name.contains(QLatin1String(needle), Qt::CaseInsensitive) ||
+                        e.text.contains(QLatin1String(needle), Qt::CaseInsensitive))
+                        expected.emplace_back(e.start, MakeServiceKey(0, s), e.id);
+                }
+            }
+            const auto hits = store.Search(QLatin1String(needle));
+            ASSERT_EQ(hits.size(), expected.size()) << needle << " round " << round;
+            std::multiset<std::tuple<qint64, int, int>> want(expected.begin(), expected.end());
+            qint64 previous = 0;
+            for (const auto& h : hits) {
+                const auto& e = store.Events(h.serviceKey)[static_cast<std::size_t>(h.index)];
+                EXPECT_GE(e.start, previous) << needle;
+                previous = e.start;
+                EXPECT_EQ(want.erase(std::make_tuple(e.start, h.serviceKey, e.id)), 1u) << needle;
+            }
+        }
+    }
 }
 
 TEST(GuideStore, HostileGuidesKeepTheStoreSound)
