@@ -3,7 +3,8 @@
 //                   the store, with an empty cache and again from the cache of the first run;
 //   background      until every guide is in, with the longest stall of the event loop meanwhile
 //                   (a 5 ms timer's worst lateness: what the window would feel);
-//   memory          heap in use (mallinfo2) and resident size (after malloc_trim) that a store
+//   memory          heap in use (mallinfo2: in-use arena bytes plus mmapped blocks, where large
+//                   vectors go) and resident size (after malloc_trim) that a store
 //                   filled from the cache holds, per event;
 //   search          each keystroke of a few words typed into the search, over every event.
 // bench_guide_grid [services] [delay-ms]
@@ -135,7 +136,11 @@ int main(int argc, char** argv)
     }
 
     malloc_trim(0);
-    const auto heapBefore = mallinfo2().uordblks;
+    const auto heapInUse = [] {
+        const auto m = mallinfo2();
+        return double(m.uordblks + m.hblkhd);
+    };
+    const double heapBefore = heapInUse();
     const long residentBefore = ResidentBytes();
     {
         CGuideStore store;
@@ -147,7 +152,7 @@ int main(int argc, char** argv)
         // Let the one refresh request in flight end, then measure what the store holds.
         RunUntil([&] { return loader.InFlight() < 0; }, 10000);
         malloc_trim(0);
-        const double heap = double(mallinfo2().uordblks - heapBefore);
+        const double heap = heapInUse() - heapBefore;
         const double resident = double(ResidentBytes() - residentBefore);
         const double n = double(store.EventCount());
         std::printf(
