@@ -11,6 +11,9 @@
 
 namespace {
 
+// Longer texts are cut (at a character's start); no box describes a programme at such length.
+constexpr std::size_t kMaxTextBytes = 64 * 1024;
+
 // The time order packs slot and index into 16 bits each.
 constexpr std::size_t kMaxSlots = 0x10000;
 constexpr std::size_t kMaxEventsPerGuide = 0xFFFF;
@@ -54,6 +57,33 @@ quint64 OrderOf(qint64 start, std::size_t slot, std::size_t index)
 }
 
 } // namespace
+
+char* CGuideStore::Pool::Append(std::size_t length, std::size_t gap)
+{
+    if (blocks.empty() || used + length + gap > kBlockBytes) {
+        if (!blocks.empty())
+            std::memset(blocks.back().get() + used, 0, kBlockBytes - used);
+        blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        used = 0;
+    }
+    char* at = blocks.back().get() + used;
+    starts.push_back(static_cast<quint32>((blocks.size() - 1) * kBlockBytes + used));
+    lengths.push_back(static_cast<quint32>(length));
+    std::memset(at + length, 0, gap);
+    used += length + gap;
+    return at;
+}
+
+std::string_view CGuideStore::Pool::At(std::size_t i) const
+{
+    const quint32 start = starts[i];
+    return std::string_view(blocks[start / kBlockBytes].get() + start % kBlockBytes, lengths[i]);
+}
+
+void CGuideStore::Pool::Clear()
+{
+    *this = Pool();
+}
 
 CGuideStore::CGuideStore(QObject* parent) : QObject(parent)
 {
@@ -104,6 +134,12 @@ void CGuideStore::GrowTable()
 
 CGuideStore::TextId CGuideStore::Intern(std::string_view utf8)
 {
+    if (utf8.size() > kMaxTextBytes) {
+        std::size_t cut = kMaxTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+            --cut;
+        utf8 = utf8.substr(0, cut);
+    }
     if (utf8.empty())
         return 0;
     // Kept in 32 bits, which is all the table's size ever uses.
@@ -112,23 +148,26 @@ CGuideStore::TextId CGuideStore::Intern(std::string_view utf8)
     if (m_table[at] != 0)
         return m_table[at] - 1;
 
-    const auto id = static_cast<TextId>(m_offsets.size() - 1);
-    m_bytes.insert(m_bytes.end(), utf8.begin(), utf8.end());
-    m_offsets.push_back(static_cast<quint32>(m_bytes.size()));
+    const auto id = static_cast<TextId>(m_texts.starts.size());
+    std::memcpy(m_texts.Append(utf8.size(), 1), utf8.data(), utf8.size());
     if (IsAscii(utf8)) {
+        char* to = m_folded.Append(utf8.size(), 1);
         for (const char c : utf8)
-            m_folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     } else {
-        const QByteArray folded =
+        QByteArray folded =
             Folded(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).toUtf8();
-        m_folded.insert(m_folded.end(), folded.begin(), folded.end());
+        // Folding may lengthen a text a little; the block takes no more than its longest.
+        folded.truncate(static_cast<qsizetype>(
+            std::min<std::size_t>(static_cast<std::size_t>(folded.size()), 2 * kMaxTextBytes)));
+        folded.replace('\0', ' ');
+        std::memcpy(m_folded.Append(static_cast<std::size_t>(folded.size()), 1), folded.constData(),
+                    static_cast<std::size_t>(folded.size()));
     }
-    m_folded.push_back('\0'); // a needle never matches across two texts
-    m_foldedOffsets.push_back(static_cast<quint32>(m_folded.size()));
 
     m_hashes.push_back(hash);
     m_table[at] = id + 1;
-    if (m_offsets.size() * 2 > m_table.size())
+    if (m_texts.starts.size() * 2 > m_table.size())
         GrowTable();
     return id;
 }
@@ -239,10 +278,11 @@ void CGuideStore::Remove(int serviceKey)
 
 void CGuideStore::Clear()
 {
-    m_bytes = {};
-    m_offsets = {0, 0}; // id 0 is the empty text
-    m_folded = {'\0'};
-    m_foldedOffsets = {0, 1};
+    // Text 0 is the empty text.
+    m_texts.Clear();
+    m_texts.Append(0, 1);
+    m_folded.Clear();
+    m_folded.Append(0, 1);
     m_table.assign(1024, 0);
     m_hashes = {0};
     m_slots = {};
@@ -296,9 +336,9 @@ int CGuideStore::EventAt(int serviceKey, qint64 when) const
 
 std::string_view CGuideStore::Utf8(TextId id) const
 {
-    if (static_cast<std::size_t>(id) + 1 >= m_offsets.size())
+    if (static_cast<std::size_t>(id) >= m_texts.starts.size())
         return {};
-    return std::string_view(m_bytes.data() + m_offsets[id], m_offsets[id + 1] - m_offsets[id]);
+    return m_texts.At(id);
 }
 
 QString CGuideStore::Text(TextId id) const
@@ -320,7 +360,7 @@ qsizetype CGuideStore::EventCount() const
 
 qsizetype CGuideStore::TextCount() const
 {
-    return static_cast<qsizetype>(m_offsets.size() - 1);
+    return static_cast<qsizetype>(m_texts.starts.size());
 }
 
 void CGuideStore::BringTimeOrderUpToDate() const
@@ -402,7 +442,7 @@ std::vector<CGuideStore::TimeEntry> CGuideStore::SortedByTime(std::vector<TimeEn
 
 void CGuideStore::MatchTexts(const QByteArray& folded) const
 {
-    const std::size_t textCount = m_offsets.size() - 1;
+    const std::size_t textCount = m_texts.starts.size();
     const auto length = static_cast<std::size_t>(folded.size());
     // In [from, to): the first place of the needle, or `to`.
     const auto find = [&](const char* from, const char* to) {
@@ -413,8 +453,8 @@ void CGuideStore::MatchTexts(const QByteArray& folded) const
         return FindIn(from, to, folded.constData(), length);
     };
     const auto contains = [&](std::size_t id) {
-        const char* to = m_folded.data() + m_foldedOffsets[id + 1];
-        return find(m_folded.data() + m_foldedOffsets[id], to) != to;
+        const std::string_view text = m_folded.At(id);
+        return find(text.data(), text.data() + text.size()) != text.data() + text.size();
     };
     std::vector<TextId> matches;
     // Narrowing pays while the shorter needle's texts are few; past that one pass of memmem over
@@ -431,19 +471,24 @@ void CGuideStore::MatchTexts(const QByteArray& folded) const
                 matches.push_back(static_cast<TextId>(id));
         }
     } else {
-        const char* base = m_folded.data();
-        const char* end = base + m_folded.size();
-        std::size_t from = 0;
+        // Block by block; a hit belongs to the text whose bytes hold it, and the scan goes on
+        // after that text.
         std::size_t id = 0;
-        while (base + from < end) {
-            const char* hit = find(base + from, end);
-            if (hit == end)
-                break;
-            const auto at = static_cast<std::size_t>(hit - base);
-            while (m_foldedOffsets[id + 1] <= at)
-                ++id;
-            matches.push_back(static_cast<TextId>(id));
-            from = m_foldedOffsets[id + 1];
+        for (std::size_t block = 0; block < m_folded.blocks.size(); ++block) {
+            const char* base = m_folded.blocks[block].get();
+            const char* end = base + m_folded.BlockSize(block);
+            const std::size_t origin = block * Pool::kBlockBytes;
+            const char* from = base;
+            while (from < end) {
+                const char* hit = find(from, end);
+                if (hit == end)
+                    break;
+                const std::size_t at = origin + static_cast<std::size_t>(hit - base);
+                while (m_folded.starts[id] + m_folded.lengths[id] <= at)
+                    ++id;
+                matches.push_back(static_cast<TextId>(id));
+                from = base + (m_folded.starts[id] + m_folded.lengths[id] - origin);
+            }
         }
     }
     m_matchBits.assign((textCount + 63) / 64, 0);
@@ -459,7 +504,8 @@ std::vector<CGuideStore::Hit> CGuideStore::Search(const QString& needle, std::sp
 {
     std::vector<Hit> hits;
     const QByteArray folded = Folded(needle).toUtf8();
-    if (folded.isEmpty() || limit == 0)
+    // A zero byte would match the gaps between texts.
+    if (folded.isEmpty() || folded.contains('\0') || limit == 0)
         return hits;
     MatchTexts(folded);
     if (m_lastMatches.empty())

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -113,12 +114,30 @@ private:
     static std::vector<TimeEntry> SortedByTime(std::vector<TimeEntry> entries);
     void MatchTexts(const QByteArray& folded) const;
 
-    // The text pool: UTF-8 bytes back to back, and their folded forms, '\0'-separated, which a
-    // search runs through as one buffer.
-    std::vector<char> m_bytes;
-    std::vector<quint32> m_offsets; // text i is m_bytes[m_offsets[i], m_offsets[i + 1])
-    std::vector<char> m_folded;
-    std::vector<quint32> m_foldedOffsets;
+    // Texts back to back in blocks that never move, so that a growing pool copies nothing (a
+    // copy of tens of megabytes is a pause the user would see). A text never straddles two
+    // blocks; what a block cannot take is left as zero bytes.
+    struct Pool
+    {
+        static constexpr std::size_t kBlockBytes = 4 << 20;
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::size_t used = 0;        // bytes of the last block
+        std::vector<quint32> starts; // text i at starts[i] (block * kBlockBytes + offset)
+        std::vector<quint32> lengths;
+
+        // Room for a text of `length` bytes and `gap` zero bytes after it, as text number size().
+        char* Append(std::size_t length, std::size_t gap);
+        std::string_view At(std::size_t i) const;
+        std::size_t BlockSize(std::size_t block) const
+        {
+            return block + 1 == blocks.size() ? used : kBlockBytes;
+        }
+        void Clear();
+    };
+    // Texts as given, and their folded forms, each followed by a zero byte so that a search can run
+    // through a whole block at a time and never match across two texts.
+    Pool m_texts;
+    Pool m_folded;
     std::vector<quint32> m_hashes; // of each text
     std::vector<quint32> m_table;  // open addressing over text ids + 1; 0 is free
 

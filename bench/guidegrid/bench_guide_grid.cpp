@@ -163,24 +163,28 @@ int main(int argc, char** argv)
         QElapsedTimer first;
         first.start();
         const auto firstHits = store.Search(QStringLiteral("h")).size();
-        std::printf("first search after loading:%8.2f ms   (%zu hits; builds the time order)\n",
+        std::printf("first search after loading:%8.2f ms   (%zu hits)\n",
                     first.nsecsElapsed() / 1e6, firstHits);
+        // Typed five times over, so that one moment of a busy machine does not make the figure.
         std::vector<double> times;
-        for (const QString& word :
-             {QStringLiteral("harbour patrol"), QStringLiteral("episode 12"), QString::fromUtf16(u"новости"),
-              QStringLiteral("weather"), QStringLiteral("zzz")}) {
-            for (qsizetype length = 1; length <= word.size(); ++length) {
-                QElapsedTimer t;
-                t.start();
-                const auto hits = store.Search(word.left(length));
-                times.push_back(t.nsecsElapsed() / 1e6);
-                if (length == word.size())
-                    std::printf("  \"%s\": %zu hits\n", qPrintable(word), hits.size());
+        for (int round = 0; round < 5; ++round) {
+            for (const QString& word :
+                 {QStringLiteral("harbour patrol"), QStringLiteral("episode 12"),
+                  QString::fromUtf16(u"новости"), QStringLiteral("weather"), QStringLiteral("zzz")}) {
+                for (qsizetype length = 1; length <= word.size(); ++length) {
+                    QElapsedTimer t;
+                    t.start();
+                    const auto hits = store.Search(word.left(length));
+                    times.push_back(t.nsecsElapsed() / 1e6);
+                    if (round == 0 && length == word.size())
+                        std::printf("  \"%s\": %zu hits\n", qPrintable(word), hits.size());
+                }
             }
         }
         std::sort(times.begin(), times.end());
-        std::printf("search keystroke:          %8.2f ms median, %.2f ms worst of %zu (limit 10)\n",
-                    times[times.size() / 2], times.back(), times.size());
+        std::printf(
+            "search keystroke:          %8.2f ms median, %.2f ms at 95%%, %.2f ms worst of %zu (limit 10)\n",
+            times[times.size() / 2], times[times.size() * 95 / 100], times.back(), times.size());
     }
     return 0;
 }

@@ -204,16 +204,34 @@ TEST(GuideStore, SearchOverManyGuidesAgreesWithAPlainScanInTimeOrder)
 TEST(GuideStore, HostileGuidesKeepTheStoreSound)
 {
     CGuideStore store;
-    // Overlapping events whose ends are out of order, a start before 1970, a huge text.
-    const QString huge(100000, QLatin1Char('x'));
+    // Overlapping events whose ends are out of order, a start before 1970, a text past the length
+    // kept, cut where a character starts.
+    const QString huge =
+        QString(65535, QLatin1Char('x')) + QString::fromUtf16(u"é") + QString(100, QLatin1Char('y'));
     store.Put(kOne,
               Guide(T, {{1, T, 600, "Long", huge}, {2, T + 60, 1, "Short", ""}, {3, -5000, 1, "Old", ""}}));
     ASSERT_EQ(store.Events(kOne).size(), 3u);
     EXPECT_EQ(store.EventAt(kOne, T + 30), 1); // "Long", on air, comes before "Short" ends
     EXPECT_EQ(store.EventAt(kOne, T + 300), 1);
-    EXPECT_EQ(store.Text(store.Events(kOne)[1].text).size(), huge.size());
+    EXPECT_EQ(store.Text(store.Events(kOne)[1].text), QString(65535, QLatin1Char('x')));
     EXPECT_EQ(store.Search("old").size(), 1u);
     EXPECT_EQ(store.Text(999999), QString());
+    EXPECT_TRUE(store.Search(QString(QChar(0))).empty()) << "a zero character matches nothing";
+
+    // Texts enough to fill more than one block of the pool, each ending in its own mark.
+    std::vector<E> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back({100 + i, T + i * 60, 1, "Wide",
+                        QString(20000, QLatin1Char('w')) + QStringLiteral("mark%1.").arg(i)});
+    store.Put(kTwo, Guide(T, many));
+    EXPECT_EQ(store.Search("mark").size(), 300u);
+    for (const int i : {0, 150, 209, 210, 299}) {
+        const auto hits = store.Search(QStringLiteral("mark%1.").arg(i));
+        ASSERT_EQ(hits.size(), 1u) << i;
+        EXPECT_EQ(store.Events(kTwo)[static_cast<std::size_t>(hits[0].index)].id, 100 + i);
+        EXPECT_TRUE(store.Text(store.Events(kTwo)[static_cast<std::size_t>(hits[0].index)].text)
+                        .endsWith(QStringLiteral("mark%1.").arg(i)));
+    }
 }
 
 } // namespace
