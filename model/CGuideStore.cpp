@@ -132,6 +132,18 @@ void CGuideStore::GrowTable()
     }
 }
 
+void CGuideStore::Reserve(qsizetype texts)
+{
+    const auto wanted = static_cast<std::size_t>(std::clamp<qsizetype>(texts, 0, 1 << 24));
+    while (wanted * 2 > m_table.size())
+        GrowTable();
+    m_hashes.reserve(wanted);
+    for (Pool* pool : {&m_texts, &m_folded}) {
+        pool->starts.reserve(wanted);
+        pool->lengths.reserve(wanted);
+    }
+}
+
 CGuideStore::TextId CGuideStore::Intern(std::string_view utf8)
 {
     if (utf8.size() > kMaxTextBytes) {

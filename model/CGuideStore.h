@@ -45,6 +45,9 @@ public:
                  std::span<const std::string_view> texts);
     void Remove(int serviceKey);
     void Clear();
+    // Makes room for about `texts` texts at once, so that the text table does not grow (a pause
+    // of tens of milliseconds at a few hundred thousand texts) while guides arrive.
+    void Reserve(qsizetype texts);
 
     bool Has(int serviceKey) const;
     // Box time of the reply the service's guide came from; 0 when none is held.

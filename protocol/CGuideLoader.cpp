@@ -19,6 +19,8 @@ constexpr int kLongestBackoffMs = 60000;
 constexpr int kBadRepliesPerService = 3;
 // Cache files read per turn of the event loop once the screen's are in.
 constexpr int kCacheFilesPerStep = 64;
+// Texts a guide brings, about, for making room in the store ahead.
+constexpr qsizetype kTextsPerGuide = 200;
 // When everything is fresh, how often to look for guides going stale.
 constexpr int kIdleRecheckMs = 10 * 60 * 1000;
 
@@ -77,6 +79,8 @@ void CGuideLoader::SetBox(const QString& boxId)
 void CGuideLoader::SetServices(std::vector<int> keys)
 {
     m_services = std::move(keys);
+    // A week of programmes, a title and a description each, the titles repeating.
+    m_store.Reserve(static_cast<qsizetype>(m_services.size()) * kTextsPerGuide);
     m_cacheCursor = 0;
     ReadCacheOnScreen();
     emit progress(Done(), Total());
