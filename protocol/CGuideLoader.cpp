@@ -79,8 +79,6 @@ void CGuideLoader::SetBox(const QString& boxId)
 void CGuideLoader::SetServices(std::vector<int> keys)
 {
     m_services = std::move(keys);
-    // A week of programmes, a title and a description each, the titles repeating.
-    m_store.Reserve(static_cast<qsizetype>(m_services.size()) * kTextsPerGuide);
     m_cacheCursor = 0;
     ReadCacheOnScreen();
     emit progress(Done(), Total());
@@ -150,6 +148,10 @@ void CGuideLoader::ReadCacheOnScreen()
 
 void CGuideLoader::ReadCacheStep()
 {
+    // Room for a week of programmes of every service, made once the screen's guides are shown
+    // rather than bit by bit while they arrive.
+    if (m_cacheCursor == 0)
+        m_store.Reserve(static_cast<qsizetype>(m_services.size()) * kTextsPerGuide);
     const int before = Done();
     for (int n = 0; n < kCacheFilesPerStep && m_cacheCursor < m_services.size(); ++m_cacheCursor) {
         const int key = m_services[m_cacheCursor];

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <unistd.h>
@@ -30,7 +31,22 @@
 
 namespace {
 
-double RunUntil(const std::function<bool()>& done, int limitMs, double* worstStallMs = nullptr)
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The worst lateness of a 5 ms timer, and how much of it this thread spent working: on a busy
+// machine the rest is other processes' turn.
+struct Stall
+{
+    double ms = 0;
+    double ownMs = 0;
+};
+
+double RunUntil(const std::function<bool()>& done, int limitMs, Stall* worstStall = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
@@ -38,19 +54,23 @@ double RunUntil(const std::function<bool()>& done, int limitMs, double* worstSta
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     qint64 last = clock.nsecsElapsed();
-    double worst = 0;
+    double lastCpu = ThreadCpuMs();
+    Stall worst;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, (now - last) / 1e6 - 5.0);
+        const double cpu = ThreadCpuMs();
+        if ((now - last) / 1e6 - 5.0 > worst.ms)
+            worst = {(now - last) / 1e6 - 5.0, cpu - lastCpu};
         last = now;
+        lastCpu = cpu;
         if (done() || clock.elapsed() > limitMs)
             loop.quit();
     });
     poll.start(5);
     if (!done())
         loop.exec();
-    if (worstStallMs)
-        *worstStallMs = worst;
+    if (worstStall)
+        *worstStall = worst;
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -125,10 +145,12 @@ int main(int argc, char** argv)
         CGuideStore store;
         CGuideLoader loader(wrapper, reader, store);
         const QElapsedTimer clock = firstScreen(store, loader, "cold:", 1000);
-        double stall = 0;
+        Stall stall;
         RunUntil([&] { return loader.Done() == loader.Total(); }, 30 * 60 * 1000, &stall);
-        std::printf("all guides, background:    %8.1f s    (%d of %d; longest event-loop stall %.1f ms)\n",
-                    clock.nsecsElapsed() / 1e9, loader.Done(), loader.Total(), stall);
+        std::printf(
+            "all guides, background:    %8.1f s    (%d of %d; longest event-loop stall %.1f ms, %.1f ms of "
+            "it this thread's own work)\n",
+            clock.nsecsElapsed() / 1e9, loader.Done(), loader.Total(), stall.ms, stall.ownMs);
         events = store.EventCount();
         std::printf("events:                    %8lld      (%.1f a day per service)\n",
                     static_cast<long long>(events), double(events) / double(keys.size()) / 7.0);
@@ -163,8 +185,8 @@ int main(int argc, char** argv)
         QElapsedTimer first;
         first.start();
         const auto firstHits = store.Search(QStringLiteral("h")).size();
-        std::printf("first search after loading:%8.2f ms   (%zu hits)\n",
-                    first.nsecsElapsed() / 1e6, firstHits);
+        std::printf("first search after loading:%8.2f ms   (%zu hits)\n", first.nsecsElapsed() / 1e6,
+                    firstHits);
         // Typed five times over, so that one moment of a busy machine does not make the figure.
         std::vector<double> times;
         for (int round = 0; round < 5; ++round) {
