@@ -34,9 +34,11 @@ void EnsureCurlInitialised()
 struct Exchange
 {
     std::mutex mutex;
-    QEventLoop* waiter = nullptr; // guarded by mutex; null once the waiter has left
-    bool done = false;            // guarded by mutex
-    CHttpExchange::Reply reply;   // written by the worker before `done`
+    // Tells the starting thread that the exchange has ended; posts only, never blocks. Guarded by
+    // mutex; empty once nobody waits any more.
+    std::function<void()> notify;
+    bool done = false;          // guarded by mutex
+    CHttpExchange::Reply reply; // written by the worker before `done`
     std::atomic<bool> abandoned{false};
     QByteArray buffer;
     bool tooLarge = false;
@@ -105,8 +107,8 @@ void Perform(const std::shared_ptr<Exchange>& ex, const QByteArray& url, int tim
     std::lock_guard lock(ex->mutex);
     ex->reply = std::move(reply);
     ex->done = true;
-    if (ex->waiter)
-        QMetaObject::invokeMethod(ex->waiter, "quit", Qt::QueuedConnection);
+    if (ex->notify)
+        ex->notify();
 }
 
 class Workers final
@@ -180,7 +182,7 @@ CHttpExchange::Reply CHttpExchange::Put(const QByteArray& url, int timeLimitMs)
         std::lock_guard lock(ex->mutex);
         if (ex->done)
             return ex->reply;
-        ex->waiter = &loop;
+        ex->notify = [&loop] { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); };
     }
     QTimer limit;
     limit.setSingleShot(true);
@@ -190,7 +192,7 @@ CHttpExchange::Reply CHttpExchange::Put(const QByteArray& url, int timeLimitMs)
     loop.exec();
 
     std::lock_guard lock(ex->mutex);
-    ex->waiter = nullptr; // a completion posted from now on finds nobody to wake
+    ex->notify = nullptr; // a completion from now on finds nobody to wake
     if (ex->done)
         return ex->reply;
     ex->abandoned = true;
@@ -198,6 +200,132 @@ CHttpExchange::Reply CHttpExchange::Put(const QByteArray& url, int timeLimitMs)
     timedOut.result = TimedOut;
     timedOut.httpStatus = 408;
     return timedOut;
+}
+
+struct CHttpExchange::Pending::Shared
+{
+    std::shared_ptr<Exchange> exchange; // none for a reply that was known at the start
+};
+
+CHttpExchange::Pending::Pending()
+    : m_shared(std::make_shared<Shared>()), m_context(std::make_unique<QObject>())
+{}
+
+CHttpExchange::Pending::~Pending()
+{
+    if (const auto& ex = m_shared->exchange) {
+        std::lock_guard lock(ex->mutex);
+        ex->notify = nullptr; // the context goes away with this object
+        if (!ex->done)
+            ex->abandoned = true;
+    }
+}
+
+std::shared_ptr<CHttpExchange::Pending> CHttpExchange::Start(const QByteArray& url, int timeLimitMs,
+                                                             Done done)
+{
+    EnsureCurlInitialised();
+    std::shared_ptr<Pending> pending(new Pending());
+    pending->m_done = std::move(done);
+    auto ex = std::make_shared<Exchange>();
+    pending->m_shared->exchange = ex;
+
+    const std::weak_ptr<Pending> weak = pending;
+    QObject* context = pending->m_context.get();
+    {
+        std::lock_guard lock(ex->mutex);
+        ex->notify = [context, weak, ex = std::weak_ptr<Exchange>(ex)] {
+            QMetaObject::invokeMethod(
+                context,
+                [weak, ex] {
+                    const auto self = weak.lock();
+                    const auto exchange = ex.lock();
+                    if (!self || !exchange)
+                        return;
+                    Reply reply;
+                    {
+                        std::lock_guard inner(exchange->mutex);
+                        reply = exchange->reply;
+                    }
+                    self->Finish(reply);
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    pending->m_limit = std::make_unique<QTimer>();
+    pending->m_limit->setSingleShot(true);
+    pending->m_limit->setTimerType(Qt::PreciseTimer);
+    QObject::connect(pending->m_limit.get(), &QTimer::timeout, context, [weak] {
+        if (const auto self = weak.lock()) {
+            Reply timedOut;
+            timedOut.result = TimedOut;
+            timedOut.httpStatus = 408;
+            self->Finish(timedOut);
+        }
+    });
+    pending->m_limit->start(std::max(0, timeLimitMs));
+    Workers::Instance().Start(ex, url, timeLimitMs);
+    return pending;
+}
+
+std::shared_ptr<CHttpExchange::Pending> CHttpExchange::Deliver(Reply reply, Done done)
+{
+    std::shared_ptr<Pending> pending(new Pending());
+    pending->m_done = std::move(done);
+    const std::weak_ptr<Pending> weak = pending;
+    QMetaObject::invokeMethod(
+        pending->m_context.get(),
+        [weak, reply = std::move(reply)] {
+            if (const auto self = weak.lock())
+                self->Finish(reply);
+        },
+        Qt::QueuedConnection);
+    return pending;
+}
+
+void CHttpExchange::Pending::Finish(const Reply& reply)
+{
+    if (m_finished)
+        return;
+    // The completion may let go of the last owner.
+    const auto self = shared_from_this();
+    m_finished = true;
+    if (m_limit)
+        m_limit->stop();
+    if (const auto& ex = m_shared->exchange) {
+        std::lock_guard lock(ex->mutex);
+        ex->notify = nullptr;
+        if (!ex->done)
+            ex->abandoned = true;
+    }
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(reply);
+    for (QEventLoop* loop : m_waiters)
+        loop->quit();
+}
+
+void CHttpExchange::Pending::Cancel()
+{
+    if (m_finished)
+        return;
+    const auto self = shared_from_this();
+    m_done = nullptr;
+    Reply cancelled;
+    cancelled.result = Failed;
+    Finish(cancelled);
+}
+
+void CHttpExchange::Pending::Wait()
+{
+    if (m_finished)
+        return;
+    const auto self = shared_from_this();
+    QEventLoop loop;
+    m_waiters.push_back(&loop);
+    loop.exec();
+    std::erase(m_waiters, &loop);
 }
 
 void CHttpExchange::DrainAbandoned()

@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QEventLoop;
+class QObject;
+class QTimer;
 
 // One HTTP exchange with the box. libcurl performs it on a worker thread while the calling
 // (user-interface) thread waits in a nested event loop, so windows keep repainting and timers keep
@@ -33,8 +40,45 @@ public:
     // (a QCoreApplication must exist).
     static Reply Put(const QByteArray& url, int timeLimitMs);
 
+    // An exchange that runs while its caller goes on. Its completion is delivered once, on the
+    // thread that started it, from that thread's event loop; after Cancel, or once the time limit
+    // has passed (delivered as TimedOut), the late outcome is dropped.
+    class Pending;
+    using Done = std::function<void(const Reply&)>;
+    static std::shared_ptr<Pending> Start(const QByteArray& url, int timeLimitMs, Done done);
+    // The same for a reply already known (a replaced transport): delivered on the next turn of the
+    // event loop, as a real exchange would be.
+    static std::shared_ptr<Pending> Deliver(Reply reply, Done done);
+
     // Waits for every abandoned exchange to wind down; called at exit.
     static void DrainAbandoned();
 
     CHttpExchange() = delete;
+};
+
+class CHttpExchange::Pending final : public std::enable_shared_from_this<Pending>
+{
+public:
+    ~Pending();
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+    bool IsRunning() const { return !m_finished; }
+    // Drops the outcome; the completion is not called.
+    void Cancel();
+    // Waits in a nested event loop until the completion has run; bounded by the time limit.
+    void Wait();
+
+private:
+    friend class CHttpExchange;
+    struct Shared;
+    Pending();
+    void Finish(const Reply& reply);
+
+    std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<QObject> m_context; // lives on the starting thread; completions are posted to it
+    std::unique_ptr<QTimer> m_limit;
+    Done m_done;
+    bool m_finished = false;
+    std::vector<QEventLoop*> m_waiters;
 };

@@ -2,6 +2,7 @@
 
 #include "protocol/CReplyReader.h"
 
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,9 +86,19 @@ int CQuarnWrapper::Command(const QString& text)
 
 int CQuarnWrapper::SendRequest(const QByteArray& url)
 {
+    ++m_foreground;
+    WaitForBackground();
     SetResponseBody(std::nullopt);
     const CHttpExchange::Reply reply =
         transport ? transport(url, timeLimit) : CHttpExchange::Put(url, timeLimit);
+    if (--m_foreground == 0 && foregroundIdle) {
+        // Posted, not called: the operation that sent this may send its next request right away,
+        // and the background lane should not slip in between.
+        QTimer::singleShot(0, [alive = std::weak_ptr<bool>(m_alive), this] {
+            if (!alive.expired() && m_foreground == 0 && foregroundIdle)
+                foregroundIdle();
+        });
+    }
     switch (reply.result) {
     case CHttpExchange::Completed:
         httpStatus = reply.httpStatus;
@@ -110,11 +121,16 @@ void CQuarnWrapper::SetResponseBody(const std::optional<QByteArray>& body)
         return;
     }
     response = CReplyReader::BodyToText(*body);
-    // A valid UTF-8 reply is its own UTF-8 form; anything else is converted once here.
-    const qsizetype gt = body->indexOf('>');
-    const bool declaredUtf8 = gt >= 0 && QByteArrayView(body->constData(), gt + 1).contains("UTF-8");
-    m_responseUtf8 = (declaredUtf8 && QByteArrayView(*body).isValidUtf8()) ? *body : response->toUtf8();
+    m_responseUtf8 = Utf8Form(*response, *body);
     m_responseUtf8Of = response->constData();
+}
+
+QByteArray CQuarnWrapper::Utf8Form(const QString& text, const QByteArray& body)
+{
+    // A valid UTF-8 reply is its own UTF-8 form; anything else is converted once here.
+    const qsizetype gt = body.indexOf('>');
+    const bool declaredUtf8 = gt >= 0 && QByteArrayView(body.constData(), gt + 1).contains("UTF-8");
+    return (declaredUtf8 && QByteArrayView(body).isValidUtf8()) ? body : text.toUtf8();
 }
 
 bool CQuarnWrapper::LoadReply(pugi::xml_document& doc)
@@ -123,6 +139,20 @@ bool CQuarnWrapper::LoadReply(pugi::xml_document& doc)
         return false;
     const QByteArray utf8 =
         (m_responseUtf8Of == response->constData() && m_responseUtf8Of) ? m_responseUtf8 : response->toUtf8();
+    ParseUtf8(utf8, doc);
+    return true;
+}
+
+bool CQuarnWrapper::LoadBody(const std::optional<QByteArray>& body, pugi::xml_document& doc)
+{
+    if (!body)
+        return false;
+    ParseUtf8(Utf8Form(CReplyReader::BodyToText(*body), *body), doc);
+    return true;
+}
+
+void CQuarnWrapper::ParseUtf8(const QByteArray& utf8, pugi::xml_document& doc)
+{
     // A text that is not well-formed leaves an empty document, in which every selection finds nothing.
     const pugi::xml_parse_result parsed = doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()),
                                                           pugi::parse_default, pugi::encoding_utf8);
@@ -134,7 +164,42 @@ bool CQuarnWrapper::LoadReply(pugi::xml_document& doc)
         if (const auto boxTime = CReplyReader::ParseHeaderTime(QString::fromUtf8(created.value())))
             clockOffset = *boxTime - static_cast<qint64>(std::time(nullptr));
     }
+}
+
+bool CQuarnWrapper::IsBackgroundBusy() const
+{
+    return m_background && m_background->IsRunning();
+}
+
+bool CQuarnWrapper::StartBackgroundQuery(const QString& text, BackgroundDone done)
+{
+    if (IsBackgroundBusy() || IsForegroundBusy())
+        return false;
+    const QByteArray url = BuildUrl("q", text);
+    auto finished = [done = std::move(done)](const CHttpExchange::Reply& reply) {
+        const int result = reply.result == CHttpExchange::Completed  ? 0
+                           : reply.result == CHttpExchange::TimedOut ? -3
+                                                                     : -2;
+        done(result, result == 0 ? reply.body : std::nullopt);
+    };
+    m_background = transport ? CHttpExchange::Deliver(transport(url, timeLimit), std::move(finished))
+                             : CHttpExchange::Start(url, timeLimit, std::move(finished));
     return true;
+}
+
+void CQuarnWrapper::CancelBackground()
+{
+    if (m_background)
+        m_background->Cancel();
+    m_background.reset();
+}
+
+void CQuarnWrapper::WaitForBackground()
+{
+    // Its completion runs inside this wait, so the reply is taken in before the user's request
+    // goes out; the box answers one request at a time anyway.
+    if (const auto pending = m_background; pending && pending->IsRunning())
+        pending->Wait();
 }
 
 QString CQuarnWrapper::GetVersion()
@@ -348,5 +413,7 @@ bool CQuarnWrapper::StopStreaming(pugi::xml_document& doc)
 
 void CQuarnWrapper::QuickStopStreaming()
 {
+    // On the way out: the guide in flight is not worth waiting for.
+    CancelBackground();
     SendWithLimit("cmd", QStringLiteral("stop_streaming"), kQuickStopTimeLimit);
 }

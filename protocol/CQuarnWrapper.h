@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -35,6 +36,25 @@ public:
 
     // Loads the last reply into `doc`; false when the last exchange brought no body.
     bool LoadReply(pugi::xml_document& doc);
+    // Loads a reply body that came by the background lane into `doc` the way LoadReply does,
+    // renewing clockOffset; leaves `response` alone. False when there is no body.
+    bool LoadBody(const std::optional<QByteArray>& body, pugi::xml_document& doc);
+
+    // The background lane: one query at a time that holds nothing, for work the user did not ask
+    // for (guides of many services). A box operation of the user that starts while one is in
+    // flight first waits for it, bounded by its time limit, so it waits for one request at most;
+    // none starts while a user's operation waits on the box. `done` gets the transport result
+    // (0, -2 or -3) and the body, on this thread from its event loop.
+    using BackgroundDone = std::function<void(int result, const std::optional<QByteArray>& body)>;
+    // False, and `done` is never called, when the lane is taken or a user's operation runs.
+    bool StartBackgroundQuery(const QString& text, BackgroundDone done);
+    bool IsBackgroundBusy() const;
+    bool IsForegroundBusy() const { return m_foreground > 0; }
+    // Drops the query in flight; its completion is not called.
+    void CancelBackground();
+    // Called from the event loop once the last user's operation has ended, so that background
+    // work held back by it can go on.
+    std::function<void()> foregroundIdle;
 
     QString GetVersion();
     QString GetLocalAddress();
@@ -96,10 +116,17 @@ public:
 
 private:
     bool SendAndLoad(int transportResult, pugi::xml_document& doc);
+    void WaitForBackground();
+    static QByteArray Utf8Form(const QString& text, const QByteArray& body);
+    void ParseUtf8(const QByteArray& utf8, pugi::xml_document& doc);
     int SendWithLimit(const char* form, const QString& text, int limit);
 
     // UTF-8 form of `response`, kept beside it so that a UTF-8 reply is parsed from its own bytes
     // instead of being converted back.
     QByteArray m_responseUtf8;
     const QChar* m_responseUtf8Of = nullptr; // the `response` buffer m_responseUtf8 was made from
+
+    std::shared_ptr<CHttpExchange::Pending> m_background;
+    int m_foreground = 0; // user's exchanges under way, nested ones included
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -4,8 +4,10 @@
 #include "DemoBoxProcess.h"
 #include "RawHttp.h"
 
+#include <algorithm>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 
@@ -481,3 +483,51 @@ TEST_F(DemoBoxReplies, ServicesOptionScalesTheDatabase)
 }
 
 } // namespace
+
+TEST_F(DemoBoxReplies, EveryServiceOfALargeBoxHasSevenDaysOfAtLeastTwentyEventsADay)
+{
+    start({"--services", "3000"});
+    Reply list;
+    ask(port(), "svc_list", &list);
+    ASSERT_TRUE(list.wellFormed);
+    std::vector<std::pair<int, int>> services;
+    for (const auto& x : list.doc.select_nodes("//sat/tp/svc"))
+        services.emplace_back(x.node().attribute("type").as_int(), x.node().attribute("idx").as_int());
+    ASSERT_EQ(services.size(), 3000u);
+    int highest = 0;
+    for (const auto& s : services)
+        highest = std::max(highest, s.second);
+    EXPECT_LT(highest, 4096) << "indices stay within the client's service key";
+
+    // A spread of services, the last one included; days are counted by where events start.
+    std::vector<std::pair<int, int>> sample;
+    for (std::size_t i = 0; i < services.size(); i += 97)
+        sample.push_back(services[i]);
+    sample.push_back(services.back());
+    for (const auto& [type, idx] : sample) {
+        Reply r;
+        ask(port(), "epg_info&svc_type=" + std::to_string(type) + "&svc_idx=" + std::to_string(idx), &r);
+        ASSERT_TRUE(r.wellFormed);
+        std::map<std::string, int> perDay;
+        for (const auto& x : r.doc.select_nodes("//epg/evt"))
+            ++perDay[std::string(x.node().attribute("stime").value()).substr(0, 10)];
+        ASSERT_EQ(perDay.size(), 7u) << type << "/" << idx;
+        for (const auto& [date, count] : perDay)
+            EXPECT_GE(count, 20) << type << "/" << idx << " on " << date;
+    }
+}
+
+TEST_F(DemoBoxReplies, RequestDelayHoldsEachReplyAndTheLogNotesWhenItLeaves)
+{
+    start({"--request-delay", "120:140"});
+    for (int i = 0; i < 3; ++i) {
+        const RawReply r = boxQuery(port(), "status");
+        EXPECT_EQ(r.status, 200);
+        EXPECT_GE(r.elapsedMs, 115);
+        EXPECT_LT(r.elapsedMs, 1000);
+    }
+    const std::string log = rawRequest(port(), "GET", "/demobox/log").body;
+    EXPECT_NE(log.find("# replied /qnql?q=status"), std::string::npos) << log;
+    // The control endpoint is not held.
+    EXPECT_LT(rawRequest(port(), "GET", "/demobox/fault").elapsedMs, 100);
+}

@@ -54,6 +54,7 @@ QString CBoxOptions::usage()
         "                         dies or is killed leaves no box behind)\n"
         "  --clock-offset S       box clock minus real clock, in seconds (default 0)\n"
         "  --max-alarms N         timer slots (default 32)\n"
+        "  --request-delay MIN[:MAX]  answer each query after MIN to MAX ms (default 20:50, 0 none)\n"
         "  --help                 this text\n");
 }
 
@@ -193,6 +194,20 @@ bool CBoxOptions::parse(const QStringList& arguments, QString* error, bool* help
             if (!number(0, 100000, &n))
                 return false;
             maxAlarms = int(n);
+        } else if (name == QLatin1String("--request-delay")) {
+            if (!next(&text))
+                return false;
+            const QStringList parts = text.split(QLatin1Char(':'));
+            bool ok = parts.size() <= 2;
+            const int min = ok ? parts[0].toInt(&ok) : 0;
+            const int max = ok && parts.size() == 2 ? parts[1].toInt(&ok) : min;
+            if (!ok || min < 0 || max < min || max > 600000) {
+                *error = QStringLiteral("--request-delay wants MIN[:MAX] milliseconds, 0 <= MIN <= MAX: %1")
+                             .arg(text);
+                return false;
+            }
+            requestDelayMin = min;
+            requestDelayMax = max;
         } else {
             *error = QStringLiteral("unknown option: %1").arg(arguments[i]);
             return false;

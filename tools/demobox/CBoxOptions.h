@@ -33,6 +33,10 @@ struct CBoxOptions
     int parentPid = 0; // 0: the box does not watch its parent
     qint64 clockOffset = 0;
     int maxAlarms = 32;
+    // --request-delay MIN[:MAX], milliseconds: each query is answered after a delay drawn from
+    // [MIN, MAX], as a real box takes its time over every request.
+    int requestDelayMin = 20;
+    int requestDelayMax = 50;
 
     // Parses the arguments (without the program name). False with a message on a bad option;
     // `helpRequested` when --help was given.

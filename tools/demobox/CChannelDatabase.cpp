@@ -3,6 +3,7 @@
 #include "CSingleByteCodec.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -72,6 +73,11 @@ qint64 localMidnight(qint64 when)
 CChannelDatabase::CChannelDatabase(int serviceCount, quint64 seed, qint64 boxNow)
     : m_seed(seed), m_guideStart(localMidnight(boxNow))
 {
+    // Days are not all 86400 s long where the clocks change.
+    const QDate first = QDateTime::fromSecsSinceEpoch(m_guideStart).date();
+    for (int d = 0; d <= kGuideDays; ++d)
+        m_dayStarts.push_back(QDateTime(first.addDays(d), QTime(0, 0)).toSecsSinceEpoch());
+
     m_satellites = {{0, 192, QStringLiteral("Kestrel 19.2E")},
                     {1, 130, QStringLiteral("Halcyon 13.0E")},
                     {2, 420, QStringLiteral("Boreas 42.0E")}};
@@ -218,12 +224,39 @@ qint64 CChannelDatabase::eventLength(const DemoService& service, int n) const
     return qint64(kLengthsMinutes[mix(quint64(service.ordinal), quint64(n)) % kLengthsMinutes.size()]) * 60;
 }
 
-DemoEvent CChannelDatabase::makeEvent(const DemoService& service, int n, qint64 start) const
+template <typename Visit> void CChannelDatabase::walkGuide(const DemoService& service, Visit&& visit) const
+{
+    // A long programme is cut short when the rest of its day would otherwise have no room for
+    // kMinEventsPerDay starts at an hour each. A programme may still run past midnight: the next
+    // day then begins late by at most two hours, which leaves it room enough for its own count.
+    constexpr qint64 kRoomPerEvent = 3600;
+    qint64 start = m_guideStart;
+    std::size_t day = 0;
+    int startedToday = 0;
+    for (int n = 0; start < guideEnd(); ++n) {
+        while (day + 1 < m_dayStarts.size() && start >= m_dayStarts[day + 1]) {
+            ++day;
+            startedToday = 0;
+        }
+        ++startedToday;
+        qint64 length = eventLength(service, n);
+        const qint64 dayEnd = day + 1 < m_dayStarts.size() ? m_dayStarts[day + 1] : guideEnd();
+        const int stillWanted = kMinEventsPerDay - startedToday;
+        if (stillWanted > 0)
+            length = std::min(length, dayEnd - start - stillWanted * kRoomPerEvent);
+        length = std::max<qint64>(length, 15 * 60);
+        if (!visit(n, start, start + length))
+            return;
+        start += length;
+    }
+}
+
+DemoEvent CChannelDatabase::makeEvent(const DemoService& service, int n, qint64 start, qint64 end) const
 {
     DemoEvent e;
     e.id = kFirstEventId + n;
     e.start = start;
-    e.end = start + eventLength(service, n);
+    e.end = end;
     const quint64 h = mix(quint64(service.ordinal) + 7777, quint64(n));
     // Two series run daily, so that the generated series timers have guide events of that name.
     if (service.ordinal == kSeriesOneService && coversLocalHour(e.start, e.end, kSeriesOneHour)) {
@@ -266,37 +299,38 @@ std::vector<DemoEvent> CChannelDatabase::guide(const DemoService& service) const
 {
     std::vector<DemoEvent> events;
     events.reserve(200);
-    qint64 start = m_guideStart;
-    for (int n = 0; start < guideEnd(); ++n) {
-        events.push_back(makeEvent(service, n, start));
-        start = events.back().end;
-    }
+    walkGuide(service, [&](int n, qint64 start, qint64 end) {
+        events.push_back(makeEvent(service, n, start, end));
+        return true;
+    });
     return events;
 }
 
 DemoEvent CChannelDatabase::eventAt(const DemoService& service, qint64 when) const
 {
+    DemoEvent found;
     if (when < m_guideStart || when >= guideEnd())
-        return {};
-    qint64 start = m_guideStart;
-    for (int n = 0;; ++n) {
-        const qint64 end = start + eventLength(service, n);
-        if (when < end)
-            return makeEvent(service, n, start);
-        start = end;
-    }
+        return found;
+    walkGuide(service, [&](int n, qint64 start, qint64 end) {
+        if (when >= end)
+            return true;
+        found = makeEvent(service, n, start, end);
+        return false;
+    });
+    return found;
 }
 
 std::optional<DemoEvent> CChannelDatabase::findEvent(const DemoService& service, int eventId) const
 {
-    const int n = eventId - kFirstEventId;
-    if (n < 0)
-        return std::nullopt;
-    qint64 start = m_guideStart;
-    for (int i = 0; i < n; ++i) {
-        start += eventLength(service, i);
-        if (start >= guideEnd())
-            return std::nullopt;
-    }
-    return makeEvent(service, n, start);
+    std::optional<DemoEvent> found;
+    const int wanted = eventId - kFirstEventId;
+    if (wanted < 0)
+        return found;
+    walkGuide(service, [&](int n, qint64 start, qint64 end) {
+        if (n < wanted)
+            return true;
+        found = makeEvent(service, n, start, end);
+        return false;
+    });
+    return found;
 }

@@ -13,6 +13,8 @@ class CChannelDatabase final
 {
 public:
     static constexpr int kGuideDays = 7;
+    // Every day of the guide has at least this many events starting on it.
+    static constexpr int kMinEventsPerDay = 20;
     // The two daily series of the generated guide: service ordinal and hour of the day.
     static constexpr int kSeriesOneService = 0;
     static constexpr int kSeriesOneHour = 20;
@@ -42,11 +44,14 @@ public:
 
 private:
     quint64 mix(quint64 a, quint64 b) const;
-    DemoEvent makeEvent(const DemoService& service, int n, qint64 start) const;
+    DemoEvent makeEvent(const DemoService& service, int n, qint64 start, qint64 end) const;
     qint64 eventLength(const DemoService& service, int n) const;
+    // Walks the guide's events in order as (n, start, end) until `visit` returns false.
+    template <typename Visit> void walkGuide(const DemoService& service, Visit&& visit) const;
 
     quint64 m_seed;
     qint64 m_guideStart;
+    std::vector<qint64> m_dayStarts; // local midnights, kGuideDays + 1 of them
     std::vector<DemoSatellite> m_satellites;
     std::vector<DemoTransponder> m_transponders;
     std::vector<DemoService> m_services;

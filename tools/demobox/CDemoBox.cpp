@@ -7,6 +7,7 @@
 #include "CXmlReplyWriter.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <cstdio>
 
@@ -236,10 +237,29 @@ void CDemoBox::handleQuery(CHttpExchange* exchange, const CQueryText::Target& ta
     const QByteArray body = w.take();
 
     const QPointer<CHttpExchange> guarded(exchange);
-    if (hlsStarted)
-        deliverWhenPlaylistReady(guarded, body, fault, kPlaylistTries);
-    else
-        deliver(guarded, body, fault);
+    const auto send = [this, guarded, body, fault, hlsStarted] {
+        if (hlsStarted)
+            deliverWhenPlaylistReady(guarded, body, fault, kPlaylistTries);
+        else
+            deliver(guarded, body, fault);
+    };
+    const int delay = m_options.requestDelayMin == m_options.requestDelayMax
+                          ? m_options.requestDelayMin
+                          : int(QRandomGenerator::global()->bounded(m_options.requestDelayMin,
+                                                                    m_options.requestDelayMax + 1));
+    if (delay <= 0) {
+        send();
+        return;
+    }
+    // The log notes when the reply leaves, so that whether a client waited for one reply before
+    // asking again can be read from it.
+    const QByteArray received = exchange->target();
+    QTimer::singleShot(delay, exchange, [this, guarded, received, send] {
+        if (guarded.isNull())
+            return;
+        m_log.note(QStringLiteral("replied ") + QString::fromLatin1(received));
+        send();
+    });
 }
 
 void CDemoBox::deliverWhenPlaylistReady(const QPointer<CHttpExchange>& exchange, const QByteArray& body,

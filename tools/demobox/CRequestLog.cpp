@@ -40,7 +40,12 @@ void CRequestLog::add(const QByteArray& method, const QByteArray& target)
 void CRequestLog::note(const QString& text)
 {
     const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
-    append(time + " # " + text.toUtf8());
+    QByteArray safeText = text.toUtf8();
+    for (char& c : safeText) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    append(time + " # " + safeText);
 }
 
 QByteArray CRequestLog::text() const

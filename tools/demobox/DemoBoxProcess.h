@@ -29,7 +29,8 @@ extern char** environ;
 class DemoBoxProcess final
 {
 public:
-    // `args` are passed after "--port 0"; a later "--port" in them wins.
+    // `args` are passed after "--port 0 --request-delay 0"; a later "--port" or "--request-delay"
+    // in them wins.
     explicit DemoBoxProcess(const std::vector<std::string>& args = {}, int readyTimeoutMs = 10000,
                             const std::string& binary = defaultBinary())
     {
@@ -38,7 +39,10 @@ public:
             m_error = "pipe failed";
             return;
         }
-        std::vector<std::string> all = {binary, "--port", "0", "--parent-pid", std::to_string(::getpid())};
+        // Tests run without the box's thinking time (a real box's 20-50 ms per request would
+        // add up over the suite); a test that wants it passes its own --request-delay.
+        std::vector<std::string> all = {
+            binary, "--port", "0", "--parent-pid", std::to_string(::getpid()), "--request-delay", "0"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
