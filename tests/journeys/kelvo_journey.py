@@ -49,7 +49,8 @@ class DemoBox:
         """Logged requests, or those that carry `command` among their "++"-joined commands."""
         if not os.path.exists(self.log):
             return []
-        lines = open(self.log).read().splitlines()
+        # With a per-request delay the box also notes when each reply leaves ("<time> # replied ...").
+        lines = [l for l in open(self.log).read().splitlines() if not l.partition(" ")[2].startswith("#")]
         if command is None:
             return lines
         def commands(line):
