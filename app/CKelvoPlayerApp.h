@@ -10,6 +10,7 @@
 #include <memory>
 
 class CKelvoConnection;
+class CKelvoDesktop;
 class CMainFrame;
 class CQuarnXML;
 class CQuarnWrapper;
@@ -43,6 +44,7 @@ public:
 
     CQuarnWrapper& Wrapper() { return *m_wrapper; }
     CMainFrame* Frame() { return m_frame.get(); }
+    CKelvoDesktop* Desktop() { return m_desktop.get(); }
 
     // Where the single-instance lock lives: the user's runtime folder.
     static QString LockPath();
@@ -61,4 +63,5 @@ private:
     std::unique_ptr<CPlaybackController> m_playback;
     std::unique_ptr<CRemoteBridge> m_remoteBridge;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CKelvoDesktop> m_desktop;
 };

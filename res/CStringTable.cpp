@@ -114,6 +114,11 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1110, "Mini player"},
     {1111, "Normal player"},
     {1112, "Channel information"},
+    {1200, "Remind me"},
+    {1201, "Watch"},
+    {1202, "On %1 at %2"},
+    {1203, "Keep the screen on while watching"},
+    {1204, "Remind me minutes before"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

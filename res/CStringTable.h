@@ -107,5 +107,11 @@ public:
         IDS_CMD_MINI_PLAYER = 1110,
         IDS_CMD_NORMAL_PLAYER = 1111,
         IDS_CMD_CHANNEL_INFO = 1112,
+        // Reminders and the desktop.
+        IDS_REMIND_ME = 1200,
+        IDS_REMINDER_WATCH = 1201,
+        IDS_REMINDER_BODY = 1202,
+        IDS_KEEP_SCREEN_ON = 1203,
+        IDS_REMINDER_MINUTES = 1204,
     };
 };

@@ -9,6 +9,7 @@ to DIR/<journey>/; on failure the demo box's log and the program's output stay t
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import time
 import traceback
@@ -20,6 +21,7 @@ VIEW_PLAYER, VIEW_SETTING, VIEW_SCHEDULE, VIEW_EDIT, VIEW_GUIDE = range(5)
 ID_SAVE_SETTINGS = 49426
 ID_MODE_CHANNEL, ID_MODE_SCHEDULE, ID_MODE_SETTING = 49152, 49153, 49154
 ID_MUTE = 49202
+ID_CHANNEL_TV, ID_CHANNEL_RADIO = 49168, 49169
 ID_MINI_PLAYER, ID_NORMAL_PLAYER = 49205, 49206
 
 
@@ -85,6 +87,14 @@ class Run:
             shutil.rmtree(self.work, ignore_errors=True)
         elif self.box and os.path.exists(self.box.log):
             shutil.copy(self.box.log, os.path.join(self.dir, "box.log"))
+
+
+def play_first_service(run):
+    app = run.app
+    wait_for(lambda: int(app.ask("count ChannelList") or 0) > 0, 20, "the channel list to fill")
+    x, y, w, h = app.row("ChannelList", 0)
+    click_at(x + w // 3, y + h // 2, double=True)
+    run.wait_state("the first service streams", 20, playing=1)
 
 
 def play_first_tv_service(run):
@@ -375,7 +385,163 @@ def journey_guide_and_schedule(run):
     run.shot("deleted")
 
 
+def playerctl(*args):
+    r = subprocess.run(["playerctl", "--player=kelvo", *args], capture_output=True, text=True, timeout=10)
+    return r.stdout.strip()
+
+
+def wait_status(status, timeout=10):
+    wait_for(lambda: playerctl("status") == status, timeout, "playerctl status " + status)
+
+
+def journey_desktop_media_keys(run):
+    """playerctl, an independent MPRIS client, drives the program on a private bus."""
+    run.start_box("--no-upnp")
+    run.configure()
+    run.start_app()
+    play_first_tv_service(run)
+    wait_status("Playing")
+    line = playerctl("metadata", "--format", "{{artist}} - {{title}} ({{mpris:trackid}})")
+    with open(os.path.join(run.dir, "metadata.txt"), "w") as f:
+        f.write(line + "\n" + playerctl("metadata") + "\n")
+    artist, _, title = line.partition(" - ")
+    if not artist or not title or title.startswith("("):
+        raise JourneyError("metadata without channel and event: " + repr(line))
+
+    playerctl("play-pause")
+    wait_status("Paused")
+    playerctl("play-pause")
+    wait_status("Playing")
+
+    streaming = run.state()["streaming"]
+    starts_before = len(run.box.requests("start_streaming"))
+    for _ in range(3):
+        playerctl("next")
+        time.sleep(0.2)
+    wait_for(lambda: len(run.box.requests("start_streaming")) > starts_before, 10, "a stream after next")
+    time.sleep(2.0)
+    if len(run.box.requests("start_streaming")) - starts_before != 1:
+        raise JourneyError("three nexts started more than one stream")
+    run.wait_state("the stepped service plays", 20, playing=1)
+    if run.state()["streaming"] == streaming:
+        raise JourneyError("next did not change the channel")
+    stepped = run.state()["streaming"]
+    wait_for(lambda: playerctl("metadata", "--format", "{{artist}} - {{title}}") != line.split(" (")[0], 10,
+             "the metadata of the new channel")
+
+    starts_before = len(run.box.requests("start_streaming"))
+    playerctl("previous")
+    wait_for(lambda: len(run.box.requests("start_streaming")) > starts_before, 10, "a stream after previous")
+    run.wait_state("the previous service plays", 20, playing=1)
+    if run.state()["streaming"] == stepped:
+        raise JourneyError("previous did not change the channel")
+
+    playerctl("volume", "0.35")
+    run.wait_state("volume from the desktop", 5, volume=35)
+    if abs(float(playerctl("volume")) - 0.35) > 0.005:
+        raise JourneyError("playerctl reads volume " + playerctl("volume"))
+
+    playerctl("stop")
+    wait_status("Stopped")
+    run.wait_state("stopped", 10, streaming=-1)
+    run.shot("stopped")
+
+
+def journey_desktop_services(run):
+    """A fake desktop on a private bus records what the program asks of it: the screen held while
+    a TV picture plays and let go on pause, stop, radio and exit; a reminder kept from the last run
+    told at its minute, and its "Watch" switching channel."""
+    run.start_box("--no-upnp")
+    run.configure()
+    log = os.path.join(run.work, "desktop.log")
+    commands = os.path.join(run.work, "desktop.commands")
+    clock = os.path.join(run.work, "clock")
+    fake = subprocess.Popen([run.args.fake_desktop, "--log", log, "--commands", commands])
+    try:
+        wait_for(lambda: os.path.exists(log) and "ready" in open(log).read(), 10, "the fake desktop")
+
+        def calls(prefix):
+            return [l for l in open(log).read().splitlines() if l.startswith(prefix)]
+
+        # A reminder set in an earlier run, for an event a few minutes from the test clock's now.
+        start = 4_000_000_000
+        with open(clock, "w") as f:
+            f.write(str(start - 3 * 60))
+        path = os.path.join(run.work, "config", "Dravik", "Kelvo+.conf")
+        with open(path, "a") as f:
+            f.write(f"[Player]\nReminders={0x0000 | 1} {start} Evening%20News\n")
+        app = Kelvo(run.args.kelvo, run.work)
+        app.env["KELVO_REMINDER_CLOCK"] = clock
+        run.app = app
+        app.start()
+        play_first_tv_service(run)
+        wait_for(lambda: len(calls("Inhibit portal")) == 1, 10, "the screen held while playing")
+        run.app.ask("state")
+        key("space")
+        wait_for(lambda: len(calls("UnInhibit portal")) == 1, 10, "the screen let go on pause")
+        key("space")
+        wait_for(lambda: len(calls("Inhibit portal")) == 2, 10, "the screen held again")
+
+        time.sleep(2)
+        if calls("Notify"):
+            raise JourneyError("told three minutes before: " + repr(calls("Notify")))
+        with open(clock, "w") as f:
+            f.write(str(start - 2 * 60))
+        wait_for(lambda: calls("Notify"), 10, "the reminder at two minutes before")
+        if not calls("Notify 1 Evening News|")[0].endswith("|watch,Watch"):
+            raise JourneyError("notification without its Watch action: " + calls("Notify")[0])
+        with open(commands, "a") as f:
+            f.write("invoke 1 watch\n")
+        run.wait_state("Watch switched to the reminded channel", 20, streaming=1, playing=1)
+        wait_for(lambda: len(calls("Inhibit portal")) >= 3, 10, "the screen held on the new channel")
+
+        # Double-click on the channel that plays stops it.
+        wait_for(lambda: len(calls("UnInhibit portal")) == len(calls("Inhibit portal")) - 1, 10, "one hold")
+        x, y, w, h = app.row("ChannelList", 1)
+        run.command(ID_MODE_CHANNEL)
+        held = len(calls("Inhibit portal"))
+        x, y, w, h = app.row("ChannelList", 1)
+        click_at(x + w // 3, y + h // 2, double=True)
+        run.wait_state("stopped", 20, streaming=-1)
+        wait_for(lambda: len(calls("UnInhibit portal")) == held, 10, "the screen let go on stop")
+
+        # Radio: sound only, the screen may sleep.
+        run.command(ID_CHANNEL_RADIO)
+        run.wait_state("radio list", 10, mediaType=1)
+        play_first_service(run)
+        time.sleep(2)
+        if len(calls("Inhibit portal")) != held:
+            raise JourneyError("the screen was held for radio")
+        run.command(ID_CHANNEL_TV)
+        run.wait_state("tv list", 10, mediaType=0)
+        play_first_service(run)
+        wait_for(lambda: len(calls("Inhibit portal")) == held + 1, 10, "the screen held for TV again")
+
+        app.close()
+        wait_for(lambda: len(calls("UnInhibit portal")) == held + 1, 10, "the screen let go at exit")
+        with open(os.path.join(run.dir, "desktop.log"), "w") as f:
+            f.write(open(log).read())
+    finally:
+        fake.terminate()
+        fake.wait(5)
+
+
+def journey_desktop_without_bus(run):
+    """No session bus at all: the program starts and plays as before."""
+    run.start_box("--no-upnp")
+    run.configure()
+    app = Kelvo(run.args.kelvo, run.work)
+    app.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+    run.app = app
+    app.start()
+    play_first_tv_service(run)
+    picture_moves(run, "playing")
+
+
 JOURNEYS = {
+    "desktop-media-keys": journey_desktop_media_keys,
+    "desktop-services": journey_desktop_services,
+    "desktop-without-bus": journey_desktop_without_bus,
     "guide-and-schedule": journey_guide_and_schedule,
     "first-run": journey_first_run,
     "play-and-step": journey_play_and_step,
@@ -390,6 +556,7 @@ def main():
     p.add_argument("--kelvo", required=True)
     p.add_argument("--demobox", required=True)
     p.add_argument("--out", required=True)
+    p.add_argument("--fake-desktop")
     p.add_argument("journey", choices=sorted(JOURNEYS))
     args = p.parse_args()
     run = Run(args, args.journey)
