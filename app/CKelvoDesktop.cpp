@@ -30,7 +30,8 @@ QDBusConnection SessionBus()
 
 } // namespace
 
-CKelvoDesktop::CKelvoDesktop(IKelvoApplication& app, CMainFrame& frame, std::function<qint64()> clock, QObject* parent)
+CKelvoDesktop::CKelvoDesktop(IKelvoApplication& app, CMainFrame& frame, std::function<qint64()> clock,
+                             QObject* parent)
     : QObject(parent), m_app(app), m_frame(frame)
 {
     CPlaybackController& playback = app.Playback();
@@ -63,7 +64,8 @@ CKelvoDesktop::CKelvoDesktop(IKelvoApplication& app, CMainFrame& frame, std::fun
         if (phase() == CPlaybackState::Phase::Paused) {
             run(ID_PAUSE)();
         } else if (phase() == CPlaybackState::Phase::Stopped) {
-            const int key = now.CurrentService() >= 0 ? now.CurrentService() : m_app.State().lastStreamingService;
+            const int key =
+                now.CurrentService() >= 0 ? now.CurrentService() : m_app.State().lastStreamingService;
             if (m_app.Database().FindService(key))
                 m_app.Playback().SelectService(key);
         }
@@ -85,7 +87,8 @@ CKelvoDesktop::CKelvoDesktop(IKelvoApplication& app, CMainFrame& frame, std::fun
 
     if (!clock)
         clock = [&box = app.Box()] { return box.BoxTime(); };
-    m_reminders = std::make_unique<CReminderService>(app.Database(), app.State().reminders, std::move(clock), bus);
+    m_reminders =
+        std::make_unique<CReminderService>(app.Database(), app.State().reminders, std::move(clock), bus);
     connect(m_reminders.get(), &CReminderService::watch, this, &CKelvoDesktop::Watch);
     connect(m_reminders.get(), &CReminderService::note, this, &CKelvoDesktop::ShowNote);
     connect(m_reminders.get(), &CReminderService::remindersChanged, this, [this] { m_app.SaveSettings(); });

@@ -53,8 +53,8 @@ void CReminderNote::paintEvent(QPaintEvent*)
     p.setFont(res.fontNormal12);
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, m_text);
     p.setFont(res.fontBold14);
-    p.drawText(QRect(width() - kWatchWidth, 0, kWatchWidth - kMargin, height()), Qt::AlignVCenter | Qt::AlignRight,
-               CStringTable::Get(CStringTable::IDS_REMINDER_WATCH));
+    p.drawText(QRect(width() - kWatchWidth, 0, kWatchWidth - kMargin, height()),
+               Qt::AlignVCenter | Qt::AlignRight, CStringTable::Get(CStringTable::IDS_REMINDER_WATCH));
 }
 
 void CReminderNote::mousePressEvent(QMouseEvent* event)

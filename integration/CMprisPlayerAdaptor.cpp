@@ -1,9 +1,9 @@
 #include "integration/CMprisPlayerAdaptor.h"
 
-#include "integration/CMprisService.h"
+#include "integration/IMprisPlayer.h"
 
-CMprisPlayerAdaptor::CMprisPlayerAdaptor(CMprisService& service)
-    : QDBusAbstractAdaptor(&service), m_service(service)
+CMprisPlayerAdaptor::CMprisPlayerAdaptor(QObject& owner, IMprisPlayer& player)
+    : QDBusAbstractAdaptor(&owner), m_service(player)
 {}
 
 CMprisPlayerAdaptor::~CMprisPlayerAdaptor() = default;

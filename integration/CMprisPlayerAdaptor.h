@@ -4,7 +4,7 @@
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
-class CMprisService;
+class IMprisPlayer;
 
 // org.mpris.MediaPlayer2.Player: what plays and the transport controls. Next and Previous step
 // through the channels as the arrow keys do; a live stream has no position, so seeking is not
@@ -29,7 +29,7 @@ class CMprisPlayerAdaptor final : public QDBusAbstractAdaptor
     Q_PROPERTY(bool CanControl READ CanControl)
 
 public:
-    explicit CMprisPlayerAdaptor(CMprisService& service);
+    CMprisPlayerAdaptor(QObject& owner, IMprisPlayer& player);
     ~CMprisPlayerAdaptor() override;
 
     QString PlaybackStatus() const;
@@ -60,5 +60,5 @@ signals:
     void Seeked(qlonglong position);
 
 private:
-    CMprisService& m_service;
+    IMprisPlayer& m_service;
 };

@@ -1,8 +1,9 @@
 #include "integration/CMprisRootAdaptor.h"
 
-#include "integration/CMprisService.h"
+#include "integration/IMprisPlayer.h"
 
-CMprisRootAdaptor::CMprisRootAdaptor(CMprisService& service) : QDBusAbstractAdaptor(&service), m_service(service)
+CMprisRootAdaptor::CMprisRootAdaptor(QObject& owner, IMprisPlayer& player)
+    : QDBusAbstractAdaptor(&owner), m_service(player)
 {}
 
 CMprisRootAdaptor::~CMprisRootAdaptor() = default;

@@ -3,7 +3,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QStringList>
 
-class CMprisService;
+class IMprisPlayer;
 
 // org.mpris.MediaPlayer2: who the player is, and raising or quitting its window.
 class CMprisRootAdaptor final : public QDBusAbstractAdaptor
@@ -22,7 +22,7 @@ class CMprisRootAdaptor final : public QDBusAbstractAdaptor
     Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
 
 public:
-    explicit CMprisRootAdaptor(CMprisService& service);
+    CMprisRootAdaptor(QObject& owner, IMprisPlayer& player);
     ~CMprisRootAdaptor() override;
 
     bool CanQuit() const { return true; }
@@ -40,5 +40,5 @@ public slots:
     void Quit();
 
 private:
-    CMprisService& m_service;
+    IMprisPlayer& m_service;
 };

@@ -26,8 +26,8 @@ CMprisService::CMprisService(const CPlaybackState& now, const CQuarnDataModel& d
                              QDBusConnection bus, QObject* parent)
     : QObject(parent), m_now(now), m_db(db), m_actions(std::move(actions)), m_bus(std::move(bus))
 {
-    new CMprisRootAdaptor(*this);
-    new CMprisPlayerAdaptor(*this);
+    new CMprisRootAdaptor(*this, *this);
+    new CMprisPlayerAdaptor(*this, *this);
 
     const QStringList service{QStringLiteral("Metadata"), QStringLiteral("CanPlay"),
                               QStringLiteral("CanGoNext"), QStringLiteral("CanGoPrevious")};
@@ -99,8 +99,9 @@ QVariantMap CMprisService::Metadata() const
         return map;
     }
     // A track id is a D-Bus object path and must not start with the MPRIS prefix.
-    map.insert(QStringLiteral("mpris:trackid"),
-               QVariant::fromValue(QDBusObjectPath(QStringLiteral("/io/github/dravik/kelvo/service/%1").arg(key))));
+    map.insert(
+        QStringLiteral("mpris:trackid"),
+        QVariant::fromValue(QDBusObjectPath(QStringLiteral("/io/github/dravik/kelvo/service/%1").arg(key))));
     // The desktop shows the artist beside the title: the channel beside what is on.
     const QString event = service->presentEvent.name;
     map.insert(QStringLiteral("xesam:title"), event.isEmpty() ? service->name : event);
@@ -171,8 +172,9 @@ void CMprisService::Announce(const QStringList& names)
         else if (name == QLatin1String("CanPause"))
             changed.insert(name, CanPause());
     }
-    QDBusMessage signal = QDBusMessage::createSignal(Text(kObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(Text(kObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << Text(kPlayerInterface) << changed << QStringList();
     m_bus.send(signal);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "integration/CMprisActions.h"
+#include "integration/IMprisPlayer.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -17,7 +18,7 @@ class CQuarnDataModel;
 // facade and the database when asked, so nothing here can disagree with the window; each change
 // of the facade is announced with PropertiesChanged. Requests are carried out after the call has
 // been answered, since a channel change waits for the box in a nested event loop.
-class CMprisService final : public QObject
+class CMprisService final : public QObject, public IMprisPlayer
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CMprisService)
@@ -39,18 +40,18 @@ public:
     QString ServiceName() const { return m_serviceName; }
 
     // Property values, as the bus reads them.
-    QString PlaybackStatus() const;
-    QVariantMap Metadata() const;
-    double Volume() const;
-    bool CanGoNext() const;
-    bool CanGoPrevious() const { return CanGoNext(); }
-    bool CanPlay() const;
-    bool CanPause() const;
+    QString PlaybackStatus() const override;
+    QVariantMap Metadata() const override;
+    double Volume() const override;
+    bool CanGoNext() const override;
+    bool CanGoPrevious() const override { return CanGoNext(); }
+    bool CanPlay() const override;
+    bool CanPause() const override;
 
     // Requests from the bus; each runs once the call has returned.
-    void Run(const std::function<void()>& action);
-    void RequestVolume(double volume);
-    const CMprisActions& Actions() const { return m_actions; }
+    void Run(const std::function<void()>& action) override;
+    void RequestVolume(double volume) override;
+    const CMprisActions& Actions() const override { return m_actions; }
 
 public slots:
     // The database was reloaded: names and events may have changed.

@@ -43,10 +43,10 @@ CReminderService::CReminderService(const CQuarnDataModel& db, QList<CReminderEle
     : QObject(parent), m_db(db), m_reminders(reminders), m_clock(std::move(now)), m_bus(std::move(bus))
 {
     if (m_bus.isConnected()) {
-        m_bus.connect(Notifications(), NotificationsPath(), Notifications(), QStringLiteral("ActionInvoked"), this,
-                      SLOT(OnActionInvoked(uint, QString)));
-        m_bus.connect(Notifications(), NotificationsPath(), Notifications(), QStringLiteral("NotificationClosed"),
-                      this, SLOT(OnClosed(uint, uint)));
+        m_bus.connect(Notifications(), NotificationsPath(), Notifications(), QStringLiteral("ActionInvoked"),
+                      this, SLOT(OnActionInvoked(uint, QString)));
+        m_bus.connect(Notifications(), NotificationsPath(), Notifications(),
+                      QStringLiteral("NotificationClosed"), this, SLOT(OnClosed(uint, uint)));
     }
     m_timer.start(kCheckPeriodMs, this);
 }

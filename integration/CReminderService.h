@@ -40,8 +40,8 @@ public:
 
     static constexpr int kCheckPeriodMs = 1000;
 
-    CReminderService(const CQuarnDataModel& db, QList<CReminderElement>& reminders, Clock now, QDBusConnection bus,
-                     QObject* parent = nullptr);
+    CReminderService(const CQuarnDataModel& db, QList<CReminderElement>& reminders, Clock now,
+                     QDBusConnection bus, QObject* parent = nullptr);
     ~CReminderService() override;
 
     void SetLeadMinutes(int minutes) { m_leadMinutes = minutes; }

@@ -111,13 +111,14 @@ void CScreenInhibitor::Ask(Way way)
     if (way == Way::Portal) {
         call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
                                               QStringLiteral("/org/freedesktop/portal/desktop"),
-                                              QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
+                                              QStringLiteral("org.freedesktop.portal.Inhibit"),
+                                              QStringLiteral("Inhibit"));
         call << QString() << (kPortalSuspend | kPortalIdle)
              << QVariantMap{{QStringLiteral("reason"), Reason()}};
     } else if (way == Way::ScreenSaver) {
-        call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                              QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                              QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
+        call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
         call << QStringLiteral("Kelvo+") << Reason();
     } else {
         if (way == Way::X11 && SuspendX11ScreenSaver(true))
@@ -156,13 +157,13 @@ void CScreenInhibitor::Release(bool wait)
     const Way held = m_holding;
     QDBusMessage call;
     if (held == Way::Portal) {
-        call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), m_portalRequest.path(),
-                                              QStringLiteral("org.freedesktop.portal.Request"),
-                                              QStringLiteral("Close"));
+        call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.portal.Desktop"), m_portalRequest.path(),
+            QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close"));
     } else if (held == Way::ScreenSaver) {
-        call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                              QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                              QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
+        call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
         call << m_cookie;
     } else if (held == Way::X11) {
         SuspendX11ScreenSaver(false);

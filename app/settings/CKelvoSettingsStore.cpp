@@ -50,8 +50,10 @@ QString RemindersText(const QList<CReminderElement>& reminders)
 {
     QStringList parts;
     for (const CReminderElement& r : reminders)
-        parts << QStringLiteral("%1 %2 %3").arg(r.serviceKey).arg(r.start).arg(
-                     QString::fromLatin1(QUrl::toPercentEncoding(r.title)));
+        parts << QStringLiteral("%1 %2 %3")
+                     .arg(r.serviceKey)
+                     .arg(r.start)
+                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(r.title)));
     return parts.join(QLatin1Char(';'));
 }
 

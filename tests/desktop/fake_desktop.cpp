@@ -43,7 +43,10 @@ public slots:
     }
 
 public:
-    static QString Path(int id) { return QStringLiteral("/org/freedesktop/portal/desktop/request/fake/%1").arg(id); }
+    static QString Path(int id)
+    {
+        return QStringLiteral("/org/freedesktop/portal/desktop/request/fake/%1").arg(id);
+    }
 
 private:
     int m_id;
@@ -59,7 +62,8 @@ public slots:
     {
         const int id = ++m_next;
         auto* request = new PortalRequest(id, this);
-        QDBusConnection::sessionBus().registerObject(PortalRequest::Path(id), request, QDBusConnection::ExportAllSlots);
+        QDBusConnection::sessionBus().registerObject(PortalRequest::Path(id), request,
+                                                     QDBusConnection::ExportAllSlots);
         Log(QStringLiteral("Inhibit portal %1 flags=%2").arg(id).arg(flags));
         return QDBusObjectPath(PortalRequest::Path(id));
     }
@@ -96,7 +100,9 @@ public slots:
                 const QStringList& actions, const QVariantMap&, int)
     {
         ++m_next;
-        Log(QStringLiteral("Notify %1 %2|%3|%4").arg(m_next).arg(summary, body, actions.join(QLatin1Char(','))));
+        Log(QStringLiteral("Notify %1 %2|%3|%4")
+                .arg(m_next)
+                .arg(summary, body, actions.join(QLatin1Char(','))));
         return m_next;
     }
     void CloseNotification(uint) {}
@@ -138,7 +144,8 @@ int main(int argc, char** argv)
     ScreenSaver screenSaver;
     Notifications notifications;
     const auto offer = [&bus](const char* name, const char* path, QObject* object) {
-        return bus.registerObject(QLatin1String(path), object, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
+        return bus.registerObject(QLatin1String(path), object,
+                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
                bus.registerService(QLatin1String(name));
     };
     if (!parser.isSet(QStringLiteral("no-portal")) &&

@@ -18,9 +18,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -34,8 +32,9 @@ public:
     explicit FakeDesktop(const QStringList& options = {})
     {
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QStringLiteral(KELVO_FAKE_DESKTOP),
-                        QStringList{QStringLiteral("--log"), Log(), QStringLiteral("--commands"), Commands()} + options);
+        m_process.start(
+            QStringLiteral(KELVO_FAKE_DESKTOP),
+            QStringList{QStringLiteral("--log"), Log(), QStringLiteral("--commands"), Commands()} + options);
         EXPECT_TRUE(WaitFor(QStringLiteral("ready"))) << "the fake desktop did not start";
     }
     ~FakeDesktop()
@@ -65,7 +64,10 @@ public:
         while (!deadline.hasExpired()) {
             QFile file(Log());
             if (file.open(QIODevice::ReadOnly | QIODevice::Text) &&
-                QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix))).size() >= count)
+                QString::fromUtf8(file.readAll())
+                        .split(QLatin1Char('\n'))
+                        .filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix)))
+                        .size() >= count)
                 return true;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
@@ -107,7 +109,8 @@ struct InhibitCase
 };
 
 class ScreenHold : public ::testing::TestWithParam<InhibitCase>
-{};
+{
+};
 
 TEST_P(ScreenHold, HeldOnlyWhileTvPicturePlaysAndLetGoAtExit)
 {
@@ -152,8 +155,10 @@ TEST_P(ScreenHold, HeldOnlyWhileTvPicturePlaysAndLetGoAtExit)
     inhibitor.reset();
     EXPECT_TRUE(desktop.WaitFor(QLatin1String(c.uninhibit), 5)) << "exit";
     const QStringList calls = desktop.Calls();
-    EXPECT_EQ(calls.filter(QLatin1String(c.inhibit)).size(), 5) << calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(calls.filter(QLatin1String(c.uninhibit)).size(), 5) << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(calls.filter(QLatin1String(c.inhibit)).size(), 5)
+        << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(calls.filter(QLatin1String(c.uninhibit)).size(), 5)
+        << calls.join(QLatin1Char('\n')).toStdString();
 }
 
 // A pause that comes while the desktop is still being asked must not leave the screen held.
@@ -171,12 +176,13 @@ TEST(ScreenHoldRace, PauseWhileAskingLetsGoWhenTheAnswerComes)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ScreenHold,
-    ::testing::Values(InhibitCase{"Portal", {}, "Inhibit portal", "UnInhibit portal", CScreenInhibitor::Way::Portal},
-                      InhibitCase{"ScreenSaver",
-                                  {QStringLiteral("--no-portal")},
-                                  "Inhibit screensaver",
-                                  "UnInhibit screensaver",
-                                  CScreenInhibitor::Way::ScreenSaver}),
+    ::testing::Values(
+        InhibitCase{"Portal", {}, "Inhibit portal", "UnInhibit portal", CScreenInhibitor::Way::Portal},
+        InhibitCase{"ScreenSaver",
+                    {QStringLiteral("--no-portal")},
+                    "Inhibit screensaver",
+                    "UnInhibit screensaver",
+                    CScreenInhibitor::Way::ScreenSaver}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Reminders : public ::testing::Test
@@ -193,7 +199,8 @@ protected:
 TEST_F(Reminders, ToldAtItsMinuteOnceAndWatchSwitches)
 {
     FakeDesktop desktop;
-    CReminderService reminders(db, kept, [this] { return clock; }, QDBusConnection::sessionBus());
+    CReminderService reminders(
+        db, kept, [this] { return clock; }, QDBusConnection::sessionBus());
     QSignalSpy watch(&reminders, &CReminderService::watch);
     QSignalSpy note(&reminders, &CReminderService::note);
     EXPECT_TRUE(reminders.Toggle({kTv, start, QStringLiteral("Evening News")}));
@@ -227,7 +234,8 @@ TEST_F(Reminders, ToldAtItsMinuteOnceAndWatchSwitches)
 TEST_F(Reminders, WithoutNotificationServiceTheWindowShowsANote)
 {
     FakeDesktop desktop({QStringLiteral("--no-notifications")});
-    CReminderService reminders(db, kept, [this] { return clock; }, QDBusConnection::sessionBus());
+    CReminderService reminders(
+        db, kept, [this] { return clock; }, QDBusConnection::sessionBus());
     QSignalSpy note(&reminders, &CReminderService::note);
     reminders.Toggle({kRadio, start, QStringLiteral("Night Jazz")});
     clock = start - 60;

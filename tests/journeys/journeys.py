@@ -98,12 +98,9 @@ def play_first_service(run):
 
 
 def play_first_tv_service(run):
-    app = run.app
-    wait_for(lambda: int(app.ask("count ChannelList") or 0) > 0, 20, "the channel list to fill")
-    x, y, w, h = app.row("ChannelList", 0)
-    click_at(x + w // 3, y + h // 2, double=True)
-    run.wait_state("the first service streams", 20, playing=1, view=VIEW_PLAYER)
-    key_of_row = int(app.ask("servicekey 0"))
+    play_first_service(run)
+    run.wait_state("the player view shows", 5, view=VIEW_PLAYER)
+    key_of_row = int(run.app.ask("servicekey 0"))
     if int(run.state()["streaming"]) != key_of_row:
         raise JourneyError(f"streaming {run.state()['streaming']}, double-clicked {key_of_row}")
 
@@ -299,15 +296,8 @@ def schedule_rows(run):
     return rows
 
 
-def journey_guide_and_schedule(run):
-    box = run.start_box("--no-upnp")
-    run.configure()
-    app = run.start_app()
-    play_first_tv_service(run)
-    schedules_before = int(run.state()["schedules"])
-    alarms_before = len(box.requests("set_alarm"))
-    app.click("PlayerGuideButton")
-    run.wait_state("the guide of the playing service", 15, view=VIEW_GUIDE, busy=0)
+def find_future_guide_row(app):
+    """A guide row whose event starts at least ten minutes from now: (row, event id, start, end)."""
     wait_for(lambda: int(app.ask("count GuideList") or 0) > 0, 15, "the guide's events")
     future = None
     for attempt in range(12):
@@ -333,6 +323,19 @@ def journey_guide_and_schedule(run):
         time.sleep(0.3)
     if future is None:
         raise JourneyError("no future event shown in the guide")
+    return future
+
+
+def journey_guide_and_schedule(run):
+    box = run.start_box("--no-upnp")
+    run.configure()
+    app = run.start_app()
+    play_first_tv_service(run)
+    schedules_before = int(run.state()["schedules"])
+    alarms_before = len(box.requests("set_alarm"))
+    app.click("PlayerGuideButton")
+    run.wait_state("the guide of the playing service", 15, view=VIEW_GUIDE, busy=0)
+    future = find_future_guide_row(app)
     row, event_id, start, end = future
     run.shot("guide")
 
@@ -449,76 +452,90 @@ def journey_desktop_media_keys(run):
 
 def journey_desktop_services(run):
     """A fake desktop on a private bus records what the program asks of it: the screen held while
-    a TV picture plays and let go on pause, stop, radio and exit; a reminder kept from the last run
-    told at its minute, and its "Watch" switching channel."""
+    a TV picture plays and let go on pause, stop, radio and exit; a guide event marked "Remind me"
+    kept over a restart and told at its minute (a test clock), and its "Watch" switching to it."""
     run.start_box("--no-upnp")
     run.configure()
     log = os.path.join(run.work, "desktop.log")
     commands = os.path.join(run.work, "desktop.commands")
     clock = os.path.join(run.work, "clock")
+    with open(clock, "w") as f:
+        f.write("0")
     fake = subprocess.Popen([run.args.fake_desktop, "--log", log, "--commands", commands])
+
+    def calls(prefix):
+        return [l for l in open(log).read().splitlines() if l.startswith(prefix)]
+
+    def start_app():
+        run.app = Kelvo(run.args.kelvo, run.work)
+        run.app.env["KELVO_REMINDER_CLOCK"] = clock
+        run.app.start()
+        return run.app
+
     try:
         wait_for(lambda: os.path.exists(log) and "ready" in open(log).read(), 10, "the fake desktop")
-
-        def calls(prefix):
-            return [l for l in open(log).read().splitlines() if l.startswith(prefix)]
-
-        # A reminder set in an earlier run, for an event a few minutes from the test clock's now.
-        start = 4_000_000_000
-        with open(clock, "w") as f:
-            f.write(str(start - 3 * 60))
-        path = os.path.join(run.work, "config", "Dravik", "Kelvo+.conf")
-        with open(path, "a") as f:
-            f.write(f"[Player]\nReminders={0x0000 | 1} {start} Evening%20News\n")
-        app = Kelvo(run.args.kelvo, run.work)
-        app.env["KELVO_REMINDER_CLOCK"] = clock
-        run.app = app
-        app.start()
+        app = start_app()
         play_first_tv_service(run)
+        tv = int(run.state()["streaming"])
         wait_for(lambda: len(calls("Inhibit portal")) == 1, 10, "the screen held while playing")
-        run.app.ask("state")
         key("space")
         wait_for(lambda: len(calls("UnInhibit portal")) == 1, 10, "the screen let go on pause")
         key("space")
         wait_for(lambda: len(calls("Inhibit portal")) == 2, 10, "the screen held again")
 
+        # "Remind me" from the context menu of an event ahead in the guide.
+        app.click("PlayerGuideButton")
+        run.wait_state("the guide of the playing service", 15, view=VIEW_GUIDE, busy=0)
+        row, _, start, _ = find_future_guide_row(app)
+        x, y, w, h = app.row("GuideList", row)
+        xdo("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+        xdo("click", "3")
+        time.sleep(0.5)
+        run.shot("remind-me-menu")
+        key("Down", "Return")
+        wait_for(lambda: app.ask("desktop").startswith("reminders=1 "), 5, "the reminder set")
+
+        # Closing lets go of the screen; the reminder is kept for the next start.
+        held = len(calls("Inhibit portal"))
+        app.close()
+        wait_for(lambda: len(calls("UnInhibit portal")) == held, 10, "the screen let go at exit")
+        with open(clock, "w") as f:
+            f.write(str(start - 3 * 60))
+        app = start_app()
+        run.wait_state("services loaded", 20, busy=0)
+        if not app.ask("desktop").startswith("reminders=1 "):
+            raise JourneyError("the reminder was not kept: " + app.ask("desktop"))
         time.sleep(2)
         if calls("Notify"):
             raise JourneyError("told three minutes before: " + repr(calls("Notify")))
         with open(clock, "w") as f:
             f.write(str(start - 2 * 60))
-        wait_for(lambda: calls("Notify"), 10, "the reminder at two minutes before")
-        if not calls("Notify 1 Evening News|")[0].endswith("|watch,Watch"):
-            raise JourneyError("notification without its Watch action: " + calls("Notify")[0])
+        wait_for(lambda: calls("Notify"), 10, "the reminder two minutes before")
+        told = calls("Notify")[0]
+        if not told.endswith("|watch,Watch"):
+            raise JourneyError("notification without its Watch action: " + told)
         with open(commands, "a") as f:
-            f.write("invoke 1 watch\n")
-        run.wait_state("Watch switched to the reminded channel", 20, streaming=1, playing=1)
-        wait_for(lambda: len(calls("Inhibit portal")) >= 3, 10, "the screen held on the new channel")
+            f.write(f"invoke {told.split()[1]} watch\n")
+        run.wait_state("Watch switched to the reminded channel", 20, streaming=tv, playing=1)
+        wait_for(lambda: len(calls("Inhibit portal")) == held + 1, 10, "the screen held for it")
 
         # Double-click on the channel that plays stops it.
-        wait_for(lambda: len(calls("UnInhibit portal")) == len(calls("Inhibit portal")) - 1, 10, "one hold")
-        x, y, w, h = app.row("ChannelList", 1)
         run.command(ID_MODE_CHANNEL)
-        held = len(calls("Inhibit portal"))
-        x, y, w, h = app.row("ChannelList", 1)
+        run.wait_state("the channel list", 10, uiMode=0)
+        x, y, w, h = app.row("ChannelList", 0)
         click_at(x + w // 3, y + h // 2, double=True)
         run.wait_state("stopped", 20, streaming=-1)
-        wait_for(lambda: len(calls("UnInhibit portal")) == held, 10, "the screen let go on stop")
+        wait_for(lambda: len(calls("UnInhibit portal")) == held + 1, 10, "the screen let go on stop")
 
         # Radio: sound only, the screen may sleep.
         run.command(ID_CHANNEL_RADIO)
         run.wait_state("radio list", 10, mediaType=1)
         play_first_service(run)
         time.sleep(2)
-        if len(calls("Inhibit portal")) != held:
+        if len(calls("Inhibit portal")) != held + 1:
             raise JourneyError("the screen was held for radio")
-        run.command(ID_CHANNEL_TV)
-        run.wait_state("tv list", 10, mediaType=0)
-        play_first_service(run)
-        wait_for(lambda: len(calls("Inhibit portal")) == held + 1, 10, "the screen held for TV again")
-
+        run.shot("radio")
         app.close()
-        wait_for(lambda: len(calls("UnInhibit portal")) == held + 1, 10, "the screen let go at exit")
         with open(os.path.join(run.dir, "desktop.log"), "w") as f:
             f.write(open(log).read())
     finally:

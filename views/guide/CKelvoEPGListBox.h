@@ -65,7 +65,10 @@ public:
 
     // Reminders are kept by the application: it answers whether the event of a service starting
     // at a time has one. The row's context menu and the R key set and clear it.
-    void SetReminderQuery(std::function<bool(int serviceKey, qint64 start)> isSet) { m_isReminded = std::move(isSet); }
+    void SetReminderQuery(std::function<bool(int serviceKey, qint64 start)> isSet)
+    {
+        m_isReminded = std::move(isSet);
+    }
     bool IsReminded(int row) const;
     // Asks for the reminder of a row to be set or cleared; false for an event that has started.
     bool ToggleReminder(int row);
