@@ -16,6 +16,7 @@
 #include "player/CPlaybackState.h"
 #include "views/guide/CKelvoEPGListBox.h"
 
+#include <QAction>
 #include <QDBusConnection>
 
 using namespace Kelvo;
@@ -99,6 +100,9 @@ CKelvoDesktop::CKelvoDesktop(IKelvoApplication& app, CMainFrame& frame, std::fun
     for (CKelvoEPGListBox* list : frame.findChildren<CKelvoEPGListBox*>())
         list->SetReminderQuery([this](int key, qint64 start) { return m_reminders->IsSet(key, start); });
 
+    // The form's Save has changed this computer's choices by the time its handler returns.
+    if (QAction* save = commands.Action(ID_SAVE_SETTINGS))
+        connect(save, &QAction::triggered, this, &CKelvoDesktop::ApplySettings);
     ApplySettings();
 }
 

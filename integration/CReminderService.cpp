@@ -3,6 +3,7 @@
 #include "model/CQuarnDataModel.h"
 #include "model/CScheduleElement.h"
 #include "model/CServiceElement.h"
+#include "model/ServiceKey.h"
 #include "res/CStringTable.h"
 
 #include <QDBusMessage>

@@ -1,5 +1,6 @@
 #include "integration/CScreenInhibitor.h"
 
+#include "integration/X11ScreenSaver.h"
 #include "model/ServiceKey.h"
 #include "player/CPlaybackState.h"
 
@@ -7,11 +8,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
-
-#if defined(KELVO_HAVE_XSS)
-#include <QGuiApplication>
-#include <X11/extensions/scrnsaver.h>
-#endif
 
 namespace {
 
@@ -25,30 +21,6 @@ constexpr int kReleaseWaitMs = 1000;
 QString Reason()
 {
     return QStringLiteral("Watching TV");
-}
-
-#if defined(KELVO_HAVE_XSS)
-Display* X11Display()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-#endif
-
-bool SuspendX11ScreenSaver([[maybe_unused]] bool on)
-{
-#if defined(KELVO_HAVE_XSS)
-    Display* display = X11Display();
-    int event = 0;
-    int error = 0;
-    if (!display || !XScreenSaverQueryExtension(display, &event, &error))
-        return false;
-    XScreenSaverSuspend(display, on ? True : False);
-    XFlush(display);
-    return true;
-#else
-    return false;
-#endif
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFontMetrics>
