@@ -17,6 +17,8 @@ constexpr uint kPortalSuspend = 4;
 constexpr uint kPortalIdle = 8;
 // The reply to a release at exit is waited for this long at most.
 constexpr int kReleaseWaitMs = 1000;
+// A desktop that has not answered by then will not; exit waits no longer for it either.
+constexpr int kAskWaitMs = 5000;
 
 QString Reason()
 {
@@ -35,6 +37,15 @@ CScreenInhibitor::CScreenInhibitor(const CPlaybackState& now, QDBusConnection bu
 
 CScreenInhibitor::~CScreenInhibitor()
 {
+    // Nothing is asked any more, and what is given back is given back before the bus goes.
+    m_enabled = false;
+    m_exiting = true;
+    // A hold the desktop is granting right now must be given back too, or it would outlive us.
+    if (QDBusPendingCallWatcher* asking = m_asking) {
+        asking->waitForFinished(); // may hand the reply to OnReply on the spot
+        if (m_asking == asking)
+            Take(m_askingWay, *asking);
+    }
     Release(true);
 }
 
@@ -99,29 +110,36 @@ void CScreenInhibitor::Ask(Way way)
             m_nobodyAnswered = true;
         return;
     }
-    m_asking = true;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+    m_asking = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kAskWaitMs), this);
+    m_askingWay = way;
+    connect(m_asking, &QDBusPendingCallWatcher::finished, this,
             [this, way](QDBusPendingCallWatcher* w) { OnReply(way, w); });
 }
 
 void CScreenInhibitor::OnReply(Way way, QDBusPendingCallWatcher* call)
 {
     call->deleteLater();
-    m_asking = false;
-    if (call->isError()) {
+    m_asking = nullptr;
+    if (!Take(way, *call)) {
         if (Wanted())
             Ask(NextWay(way));
         Update();
         return;
     }
-    if (way == Way::Portal)
-        m_portalRequest = QDBusPendingReply<QDBusObjectPath>(*call).value();
-    else
-        m_cookie = QDBusPendingReply<uint>(*call).value();
-    SetHolding(way);
     // Playback may have paused or stopped while the desktop was asked.
     Update();
+}
+
+bool CScreenInhibitor::Take(Way way, const QDBusPendingCall& reply)
+{
+    if (reply.isError())
+        return false;
+    if (way == Way::Portal)
+        m_portalRequest = QDBusPendingReply<QDBusObjectPath>(reply).value();
+    else
+        m_cookie = QDBusPendingReply<uint>(reply).value();
+    SetHolding(way);
+    return true;
 }
 
 void CScreenInhibitor::Release(bool wait)
@@ -142,7 +160,7 @@ void CScreenInhibitor::Release(bool wait)
     }
     if (call.type() == QDBusMessage::MethodCallMessage) {
         // At exit the connection may be gone before a queued message leaves.
-        if (wait)
+        if (wait || m_exiting)
             m_bus.call(call, QDBus::Block, kReleaseWaitMs);
         else
             m_bus.asyncCall(call);

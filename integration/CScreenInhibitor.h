@@ -6,6 +6,7 @@
 #include <QString>
 
 class CPlaybackState;
+class QDBusPendingCall;
 class QDBusPendingCallWatcher;
 
 // Keeps the screen on and the computer from idle-suspending while a TV picture plays (not radio,
@@ -46,6 +47,8 @@ private:
     void Update();
     void Ask(Way way);
     void OnReply(Way way, QDBusPendingCallWatcher* call);
+    // Keeps what the desktop granted; false when it refused.
+    bool Take(Way way, const QDBusPendingCall& reply);
     void Release(bool wait);
     void SetHolding(Way way);
     Way NextWay(Way failed) const;
@@ -53,7 +56,10 @@ private:
     const CPlaybackState& m_now;
     QDBusConnection m_bus;
     bool m_enabled = true;
-    bool m_asking = false;
+    // The question on its way to the desktop, and to whom it went.
+    QDBusPendingCallWatcher* m_asking = nullptr;
+    Way m_askingWay = Way::None;
+    bool m_exiting = false;
     // Every way failed for this picture: asking again at each change would never end.
     bool m_nobodyAnswered = false;
     Way m_holding = Way::None;

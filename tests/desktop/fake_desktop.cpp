@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 QString g_logPath;
@@ -127,6 +130,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Ends with the test that started it, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("log"), QStringLiteral("log file"), QStringLiteral("file")});

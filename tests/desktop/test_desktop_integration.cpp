@@ -58,21 +58,27 @@ public:
         lines.removeAll(QStringLiteral("ready"));
         return lines;
     }
-    // Runs the event loop until the log has a line starting with `prefix`, for at most 5 s.
+    qsizetype Count(const QString& prefix) const
+    {
+        return Calls()
+            .filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix)))
+            .size();
+    }
+    // Runs the event loop until the log has `count` lines starting with `prefix`, for at most 5 s.
     bool WaitFor(const QString& prefix, int count = 1) const
     {
         const QDeadlineTimer deadline(5000);
         while (!deadline.hasExpired()) {
-            QFile file(Log());
-            if (file.open(QIODevice::ReadOnly | QIODevice::Text) &&
-                QString::fromUtf8(file.readAll())
-                        .split(QLatin1Char('\n'))
-                        .filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix)))
-                        .size() >= count)
+            if (Count(prefix) >= count || (prefix == QLatin1String("ready") && Ready()))
                 return true;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         return false;
+    }
+    bool Ready() const
+    {
+        QFile file(Log());
+        return file.open(QIODevice::ReadOnly) && file.readAll().startsWith("ready");
     }
     void Send(const QString& line) const
     {
@@ -128,6 +134,8 @@ TEST_P(ScreenHold, HeldOnlyWhileTvPicturePlaysAndLetGoAtExit)
     now.SetRequesting(false);
     Play(now, kTv);
     ASSERT_TRUE(desktop.WaitFor(QLatin1String(c.inhibit), 1));
+    QSignalSpy holding(inhibitor.get(), &CScreenInhibitor::holdingChanged);
+    EXPECT_TRUE(inhibitor->Holding() == c.way || holding.wait(5000));
     EXPECT_EQ(inhibitor->Holding(), c.way);
 
     now.SetPaused(true);
@@ -152,14 +160,26 @@ TEST_P(ScreenHold, HeldOnlyWhileTvPicturePlaysAndLetGoAtExit)
     ASSERT_TRUE(desktop.WaitFor(QLatin1String(c.uninhibit), 4)) << "setting off";
     inhibitor->SetEnabled(true);
     ASSERT_TRUE(desktop.WaitFor(QLatin1String(c.inhibit), 5));
-
+    ASSERT_TRUE(inhibitor->Holding() == c.way || holding.wait(5000));
     inhibitor.reset();
     EXPECT_TRUE(desktop.WaitFor(QLatin1String(c.uninhibit), 5)) << "exit";
     const QStringList calls = desktop.Calls();
-    EXPECT_EQ(calls.filter(QLatin1String(c.inhibit)).size(), 5)
-        << calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(calls.filter(QLatin1String(c.uninhibit)).size(), 5)
-        << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(desktop.Count(QLatin1String(c.inhibit)), 5) << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(desktop.Count(QLatin1String(c.uninhibit)), 5) << calls.join(QLatin1Char('\n')).toStdString();
+}
+
+// Ending while the desktop is still granting a hold: whatever it grants is given back.
+TEST_P(ScreenHold, EndingWhileAskedGivesBackWhatWasGranted)
+{
+    const InhibitCase& c = GetParam();
+    FakeDesktop desktop(c.fakeOptions);
+    CPlaybackState now;
+    auto inhibitor = std::make_unique<CScreenInhibitor>(now, QDBusConnection::sessionBus());
+    Play(now, kTv);
+    inhibitor.reset();
+    Settle();
+    EXPECT_EQ(desktop.Count(QLatin1String(c.inhibit)), desktop.Count(QLatin1String(c.uninhibit)))
+        << desktop.Calls().join(QLatin1Char('\n')).toStdString();
 }
 
 // A pause that comes while the desktop is still being asked must not leave the screen held.
@@ -184,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Inhibit screensaver",
                     "UnInhibit screensaver",
                     CScreenInhibitor::Way::ScreenSaver}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<InhibitCase>& param) { return std::string(param.param.name); });
 
 class Reminders : public ::testing::Test
 {
@@ -210,7 +230,7 @@ TEST_F(Reminders, ToldAtItsMinuteOnceAndWatchSwitches)
     clock = start - 2 * 60 - 1;
     reminders.Check();
     Settle();
-    EXPECT_TRUE(desktop.Calls().filter(QStringLiteral("Notify")).isEmpty()) << "a second early";
+    EXPECT_EQ(desktop.Count(QStringLiteral("Notify")), 0) << "a second early";
 
     clock = start - 2 * 60;
     reminders.Check();
@@ -219,7 +239,7 @@ TEST_F(Reminders, ToldAtItsMinuteOnceAndWatchSwitches)
     clock += 30;
     reminders.Check();
     Settle();
-    EXPECT_EQ(desktop.Calls().filter(QStringLiteral("Notify")).size(), 1) << "told twice";
+    EXPECT_EQ(desktop.Count(QStringLiteral("Notify")), 1) << "told twice";
 
     desktop.Send(QStringLiteral("invoke 1 watch"));
     ASSERT_TRUE(watch.wait(5000));
