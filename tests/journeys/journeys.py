@@ -480,6 +480,9 @@ def journey_desktop_services(run):
         wait_for(lambda: len(calls("Inhibit portal")) == 1, 10, "the screen held while playing")
         key("space")
         wait_for(lambda: len(calls("UnInhibit portal")) == 1, 10, "the screen let go on pause")
+        # The pause icon fades over the picture first; the keyboard stays with the frame.
+        time.sleep(1.0)
+        xdo("windowfocus", "--sync", app.window_id(), check=False)
         key("space")
         wait_for(lambda: len(calls("Inhibit portal")) == 2, 10, "the screen held again")
 

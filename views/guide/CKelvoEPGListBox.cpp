@@ -312,7 +312,7 @@ void CKelvoEPGListBox::keyPressEvent(QKeyEvent* event)
 
 void CKelvoEPGListBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    const int row = HitTest(event->pos()).first;
+    const int row = ItemFromPoint(event->pos());
     const EPGRow* r = m_rows.At(row);
     if (!r || m_updating)
         return;
