@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -250,6 +251,43 @@ TEST_F(Reminders, ToldAtItsMinuteOnceAndWatchSwitches)
     clock = start;
     reminders.Check();
     EXPECT_TRUE(kept.isEmpty());
+}
+
+// The box's own timers: a play timer is told, a recording at the same time is not (the box records
+// it without anyone watching).
+TEST_F(Reminders, APlayTimerOfTheBoxIsTold)
+{
+    const std::string reply = "<?xml version=\"1.0\"?><quarn:query quarn:version=\"1.3\"><pin error=\"0\"/>"
+                              "<svc_list><sat idx=\"3\" degree=\"192\" name=\"Astra\"><tp idx=\"7\" "
+                              "streaming_possibility=\"1\"><svc idx=\"12\" type=\"0\"><service num=\"1\">Das "
+                              "Erste</service></svc></tp></sat></svc_list><alarm_list>"
+                              "<alarm id=\"4\" type=\"1\" mode=\"1\" days=\"0\" stime=\"2026-03-14T20:15\" "
+                              "etime=\"2026-03-14T21:00\"><svc sat=\"3\" type=\"0\" idx=\"12\"/><evt "
+                              "id=\"8\">Recorded</evt></alarm>"
+                              "<alarm id=\"5\" type=\"0\" mode=\"1\" days=\"0\" stime=\"2026-03-14T20:15\" "
+                              "etime=\"2026-03-14T21:00\"><svc sat=\"3\" type=\"0\" idx=\"12\"/><evt "
+                              "id=\"9\">Tatort</evt></alarm></alarm_list></quarn:query>";
+    pugi::xml_document doc;
+    wrapper.SetResponseBody(QByteArray::fromStdString(reply));
+    ASSERT_TRUE(wrapper.LoadReply(doc));
+    ASSERT_TRUE(db.ReloadFromDocument(doc));
+    ASSERT_EQ(db.Schedules().size(), 2u);
+
+    FakeDesktop desktop;
+    CReminderService reminders(
+        db, kept, [this] { return clock; }, QDBusConnection::sessionBus());
+    QSignalSpy watch(&reminders, &CReminderService::watch);
+    reminders.SetLeadMinutes(5);
+    clock = start - 5 * 60;
+    reminders.Check();
+    ASSERT_TRUE(desktop.WaitFor(QStringLiteral("Notify 1 Tatort|On Das Erste at 20:15|watch,Watch")))
+        << desktop.Calls().join(QLatin1Char('\n')).toStdString();
+    Settle();
+    EXPECT_EQ(desktop.Count(QStringLiteral("Notify")), 1)
+        << desktop.Calls().join(QLatin1Char('\n')).toStdString();
+    desktop.Send(QStringLiteral("invoke 1 watch"));
+    ASSERT_TRUE(watch.wait(5000));
+    EXPECT_EQ(watch.first().first().toInt(), MakeServiceKey(0, 12));
 }
 
 TEST_F(Reminders, WithoutNotificationServiceTheWindowShowsANote)

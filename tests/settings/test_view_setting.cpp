@@ -244,16 +244,16 @@ TEST_F(SettingsView, ThisComputersChoicesArePairsOfTheirOwn)
     ASSERT_NE(stodWasOn, stodOff->isChecked());
     for (const Pair& pair : pairs) {
         const Pair& other = &pair == &pairs[0] ? pairs[1] : pairs[0];
-        const bool otherWas = (view->*other.read)();
+        const bool otherWas = ((*view).*other.read)();
         for (const bool on : {false, true, false}) {
             QTest::mouseClick(Ctl<QAbstractButton>(on ? pair.on : pair.off), Qt::LeftButton);
-            EXPECT_EQ((view->*pair.read)(), on);
-            EXPECT_EQ((view->*other.read)(), otherWas);
+            EXPECT_EQ(((*view).*pair.read)(), on);
+            EXPECT_EQ(((*view).*other.read)(), otherWas);
             EXPECT_EQ(stodOn->isChecked(), stodWasOn);
             EXPECT_NE(stodOff->isChecked(), stodWasOn);
         }
-        (view->*pair.set)(true);
-        EXPECT_TRUE((view->*pair.read)());
+        ((*view).*pair.set)(true);
+        EXPECT_TRUE(((*view).*pair.read)());
         EXPECT_TRUE(Ctl<QAbstractButton>(pair.on)->isChecked());
     }
 }

@@ -306,7 +306,8 @@ TEST_F(SettingsStoreTest, FileIsOwnerOnlyNewOrReplacedAndKeepsOtherSections)
     QSettings raw(path, QSettings::IniFormat);
     EXPECT_EQ(raw.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(raw.value(QStringLiteral("STB/STB Password")).toString(), QStringLiteral("secret"));
-    EXPECT_EQ(KeysInFile().size(), 23); // both sections and the other one
+    // Both sections (every key and the mode) and the other one.
+    EXPECT_EQ(KeysInFile().size(), static_cast<qsizetype>(Keys().size()) + 2);
     // No draft is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Kelvo+.ini")});
