@@ -547,15 +547,40 @@ def journey_desktop_services(run):
 
 
 def journey_desktop_without_bus(run):
-    """No session bus at all: the program starts and plays as before."""
+    """No session bus at all: the program starts and plays as before, and a reminder set with the
+    guide's R key shows in the window instead of as a notification; clicking it watches."""
     run.start_box("--no-upnp")
     run.configure()
+    clock = os.path.join(run.work, "clock")
+    with open(clock, "w") as f:
+        f.write("0")
     app = Kelvo(run.args.kelvo, run.work)
     app.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+    app.env["KELVO_REMINDER_CLOCK"] = clock
     run.app = app
     app.start()
-    play_first_tv_service(run)
+    wait_for(lambda: int(app.ask("count ChannelList") or 0) > 1, 20, "the channel list to fill")
+    x, y, w, h = app.row("ChannelList", 1)
+    click_at(x + w // 3, y + h // 2, double=True)
+    run.wait_state("the second service streams", 20, playing=1, view=VIEW_PLAYER)
+    reminded = int(run.state()["streaming"])
     picture_moves(run, "playing")
+
+    app.click("PlayerGuideButton")
+    run.wait_state("the guide of the playing service", 15, view=VIEW_GUIDE, busy=0)
+    row, _, start, _ = find_future_guide_row(app)
+    x, y, w, h = app.row("GuideList", row)
+    click_at(x + w // 2, y + h // 2)
+    key("r")
+    wait_for(lambda: app.ask("desktop").startswith("reminders=1 "), 5, "the reminder set with R")
+
+    play_first_tv_service(run)
+    with open(clock, "w") as f:
+        f.write(str(start - 2 * 60))
+    wait_for(lambda: " note=1 " in app.ask("desktop"), 10, "the reminder in the window")
+    run.shot("reminder-note")
+    app.click("reminderNote")
+    run.wait_state("the note's Watch switched channel", 20, streaming=reminded, playing=1)
 
 
 JOURNEYS = {
