@@ -14,7 +14,6 @@
 #include <QFileSystemWatcher>
 #include <QTimer>
 #include <QVariantMap>
-
 #include <csignal>
 #include <sys/prctl.h>
 
