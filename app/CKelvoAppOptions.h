@@ -3,6 +3,7 @@
 #include "discovery/DiscoveryScope.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <optional>
 
@@ -22,4 +23,6 @@ struct CKelvoAppOptions
     // Called once the frame is built and its settings loaded, before it shows: where a test build
     // attaches what observes the program.
     std::function<void(IKelvoApplication&, CMainFrame&)> frameBuilt;
+    // The reminders' clock (box time); empty: the box's own.
+    std::function<qint64()> reminderClock;
 };

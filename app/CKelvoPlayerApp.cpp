@@ -1,6 +1,7 @@
 #include "app/CKelvoPlayerApp.h"
 
 #include "app/CBoxController.h"
+#include "app/CKelvoDesktop.h"
 #include "app/CKelvoMessageBox.h"
 #include "app/CMainFrame.h"
 #include "app/CPlaybackController.h"
@@ -39,7 +40,9 @@ CKelvoPlayerApp::CKelvoPlayerApp(const QString& settingsFile)
 CKelvoPlayerApp::~CKelvoPlayerApp()
 {
     // The frame refers to everything below it and goes first; the player view lets go of the
-    // engine as it goes, and the engine before the objects that listen to it.
+    // engine as it goes, and the engine before the objects that listen to it. The desktop's
+    // adapters let go of the desktop before any of it.
+    m_desktop.reset();
     m_frame.reset();
     m_remoteBridge.reset();
     m_playback.reset();
@@ -100,6 +103,7 @@ bool CKelvoPlayerApp::InitInstance()
         QObject::connect(rcu, &CKelvoRCUWindow::attached, m_remoteBridge.get(), &CRemoteBridge::OnAttached);
     }
     m_frame->setWindowTitle(CStringTable::Get(CStringTable::IDS_APP_TITLE));
+    m_desktop = std::make_unique<CKelvoDesktop>(*this, *m_frame, m_options.reminderClock);
     if (m_options.frameBuilt)
         m_options.frameBuilt(*this, *m_frame);
 
@@ -122,6 +126,7 @@ bool CKelvoPlayerApp::InitInstance()
 
 int CKelvoPlayerApp::ExitInstance()
 {
+    m_desktop.reset();
     m_frame.reset();
     if (m_lock)
         m_lock->unlock();

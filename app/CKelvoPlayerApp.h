@@ -12,6 +12,7 @@
 class CGuideLoader;
 class CGuideStore;
 class CKelvoConnection;
+class CKelvoDesktop;
 class CMainFrame;
 class CQuarnXML;
 class CQuarnWrapper;
@@ -47,6 +48,7 @@ public:
 
     CQuarnWrapper& Wrapper() { return *m_wrapper; }
     CMainFrame* Frame() { return m_frame.get(); }
+    CKelvoDesktop* Desktop() { return m_desktop.get(); }
 
     // Where the single-instance lock lives: the user's runtime folder.
     static QString LockPath();
@@ -67,4 +69,5 @@ private:
     std::unique_ptr<CPlaybackController> m_playback;
     std::unique_ptr<CRemoteBridge> m_remoteBridge;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CKelvoDesktop> m_desktop;
 };

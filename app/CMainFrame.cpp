@@ -373,6 +373,7 @@ void CMainFrame::OnViewChanged(int index)
     if (index == ViewSetting) {
         m_setting->LoadFromSettings(m_app.Connection().Value());
         m_setting->SetQuickStart(m_app.Connection().QuickStart());
+        m_setting->SetKeepScreenOn(m_state.keepScreenOn);
     }
     m_commands->UpdateStates();
 }
@@ -497,6 +498,7 @@ void CMainFrame::SaveSettings()
         m_playback.StopService();
     m_box.ForgetBox();
     m_app.Connection().Apply(m_setting->SaveToSettings(), m_setting->QuickStart());
+    m_state.keepScreenOn = m_setting->KeepScreenOn();
     // Saying "saved" when the file could not be written would lose the user's box at the next start
     // without a word.
     const bool saved = m_app.SaveSettings();

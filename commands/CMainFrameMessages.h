@@ -3,6 +3,7 @@
 #include "model/CScheduleElement.h"
 
 #include <QObject>
+#include <QString>
 
 // The messages that pages, views and bars send to the main frame when what they say carries data
 // (a service, a timer, a volume); plain intents are commands (KelvoCommandIds.h) that their
@@ -29,4 +30,6 @@ signals:
     void setVolume(int volume); // UM_SET_VOLUME
     // Opens the channel information dialog for a service (the information box's button).
     void showChannelInfo(int serviceKey);
+    // Sets or clears the reminder of a guide event (its service, its start on the box's clock).
+    void remindEvent(int serviceKey, qint64 start, const QString& title);
 };

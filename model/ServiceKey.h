@@ -6,3 +6,9 @@ constexpr int MakeServiceKey(int type, int idx)
 {
     return static_cast<int>(static_cast<unsigned>(type) << 12) | idx;
 }
+
+// The service type a key was made from (0 TV, 1 radio).
+constexpr int ServiceTypeOfKey(int key)
+{
+    return key < 0 ? -1 : key >> 12;
+}

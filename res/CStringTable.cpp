@@ -138,6 +138,11 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1303, "Title or description"},
     {1304, "No guide"},
     {1305, "%1 events found"},
+    {1400, "Remind me"},
+    {1401, "Watch"},
+    {1402, "On %1 at %2"},
+    {1403, "Keep the screen on while watching"},
+    {1404, "Remind me minutes before"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

@@ -133,5 +133,11 @@ public:
         IDS_GRID_SEARCH_HINT = 1303,
         IDS_GRID_NO_GUIDE = 1304,
         IDS_GRID_RESULTS = 1305,
+        // Reminders and the desktop.
+        IDS_REMIND_ME = 1400,
+        IDS_REMINDER_WATCH = 1401,
+        IDS_REMINDER_BODY = 1402,
+        IDS_KEEP_SCREEN_ON = 1403,
+        IDS_REMINDER_MINUTES = 1404,
     };
 };

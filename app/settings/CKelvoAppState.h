@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/CReminderElement.h"
+
+#include <QList>
 #include <QRect>
 
 // What the main frame and the views share for the life of the process; the settings store keeps
@@ -42,4 +45,10 @@ struct CKelvoAppState
     int lastStreamingService = 0;
     // The box address is anything but "0.0.0.0"; set by every load and save of the settings.
     bool boxConfigured = false;
+    // Keep the screen on and the computer awake while a TV picture plays.
+    bool keepScreenOn = true;
+    // How many minutes before a "play" timer or a reminded guide event the user is told.
+    int reminderMinutes = 2;
+    // Guide events to be reminded of, kept until they start.
+    QList<CReminderElement> reminders;
 };

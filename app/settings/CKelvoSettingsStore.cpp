@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVariant>
 #include <algorithm>
 #include <array>
@@ -41,13 +42,48 @@ struct Section
     const Key* end;
 };
 
+constexpr int kMaxReminderMinutes = 24 * 60;
+
+// Reminders as one text: "key start title" per reminder, separated by ";", the title
+// percent-encoded so that no separator of ours or of the INI format can appear in it.
+QString RemindersText(const QList<CReminderElement>& reminders)
+{
+    QStringList parts;
+    for (const CReminderElement& r : reminders)
+        parts << QStringLiteral("%1 %2 %3")
+                     .arg(r.serviceKey)
+                     .arg(r.start)
+                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(r.title)));
+    return parts.join(QLatin1Char(';'));
+}
+
+// What cannot be read is left out rather than guessed.
+QList<CReminderElement> RemindersFromText(const QString& text)
+{
+    QList<CReminderElement> reminders;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList fields = part.split(QLatin1Char(' '));
+        bool keyOk = false;
+        bool startOk = false;
+        CReminderElement r;
+        if (fields.size() != 3)
+            continue;
+        r.serviceKey = fields[0].toInt(&keyOk);
+        r.start = fields[1].toLongLong(&startOk);
+        r.title = QUrl::fromPercentEncoding(fields[2].toLatin1());
+        if (keyOk && startOk && r.serviceKey >= 0 && r.start > 0)
+            reminders.append(r);
+    }
+    return reminders;
+}
+
 using S = CKelvoAppState;
 using C = CBoxConnection;
 using V = QVariant;
 
 // Both tables are read and written in this order (QSettings lists the keys of a section in
 // its own order in the file).
-const std::array<Key, 12> kPlayer{{
+const std::array<Key, 15> kPlayer{{
     {"Window-Left", 0, [](const S& s, const C&) { return V(s.windowLeft); },
      [](S& s, C&, const V& v) { s.windowLeft = v.toInt(); }},
     {"Window-Top", 0, [](const S& s, const C&) { return V(s.windowTop); },
@@ -75,6 +111,13 @@ const std::array<Key, 12> kPlayer{{
     // not know is taken as the default, as anything unreadable is.
     {"LowLatencyStart", 1, [](const S& s, const C&) { return V(s.startProfile); },
      [](S& s, C&, const V& v) { s.startProfile = v.toInt() == 0 ? 0 : 1; }},
+    // The desktop: keeping the screen on while a picture plays, and reminders.
+    {"KeepScreenOn", 1, [](const S& s, const C&) { return V(s.keepScreenOn ? 1 : 0); },
+     [](S& s, C&, const V& v) { s.keepScreenOn = v.toInt() != 0; }},
+    {"ReminderMinutes", 2, [](const S& s, const C&) { return V(s.reminderMinutes); },
+     [](S& s, C&, const V& v) { s.reminderMinutes = std::clamp(v.toInt(), 0, kMaxReminderMinutes); }},
+    {"Reminders", QString(), [](const S& s, const C&) { return V(RemindersText(s.reminders)); },
+     [](S& s, C&, const V& v) { s.reminders = RemindersFromText(v.toString()); }},
 }};
 
 const std::array<Key, 10> kStb{{

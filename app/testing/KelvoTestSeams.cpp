@@ -58,6 +58,13 @@ void FromEnvironment(CKelvoAppOptions& options)
     // The demo box announces itself on loopback inside a private network namespace.
     if (qEnvironmentVariable("KELVO_DISCOVERY") == QLatin1String("loopback"))
         options.discovery = DiscoveryScope::Loopback;
+    // The reminders' clock: the seconds written in a file, which the test moves on.
+    if (const QString clock = qEnvironmentVariable("KELVO_REMINDER_CLOCK"); !clock.isEmpty()) {
+        options.reminderClock = [clock] {
+            QFile file(clock);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+        };
+    }
     const bool fillGuides = qEnvironmentVariable("KELVO_GUIDE_FILL") == QLatin1String("1");
     if (const QString socket = qEnvironmentVariable("KELVO_PROBE"); !socket.isEmpty()) {
         options.frameBuilt = [socket, fillGuides](IKelvoApplication& app, CMainFrame& frame) {
@@ -165,6 +172,13 @@ void AddFrameCommands(CKelvoTestProbe& probe, IKelvoApplication& app, CMainFrame
             .arg(s.type)
             .arg(s.start)
             .arg(s.end);
+    });
+    probe.AddCommand(QStringLiteral("desktop"), [&app, &frame](const QStringList&) {
+        const QWidget* note = frame.findChild<QWidget*>(QStringLiteral("reminderNote"));
+        return QStringLiteral("reminders=%1 note=%2 phase=%3")
+            .arg(app.State().reminders.size())
+            .arg(note && note->isVisible() ? 1 : 0)
+            .arg(static_cast<int>(app.Playback().Now().CurrentPhase()));
     });
     probe.AddCommand(QStringLiteral("servicekey"), [&frame](const QStringList& args) -> QString {
         // The key of a row of the channel list, so that a journey knows what it double-clicked.

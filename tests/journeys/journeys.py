@@ -21,6 +21,7 @@ VIEW_PLAYER, VIEW_SETTING, VIEW_SCHEDULE, VIEW_EDIT, VIEW_GUIDE, VIEW_GRID = ran
 ID_SAVE_SETTINGS = 49426
 ID_MODE_CHANNEL, ID_MODE_SCHEDULE, ID_MODE_SETTING = 49152, 49153, 49154
 ID_MUTE = 49202
+ID_CHANNEL_TV, ID_CHANNEL_RADIO = 49168, 49169
 ID_MINI_PLAYER, ID_NORMAL_PLAYER = 49205, 49206
 
 
@@ -88,13 +89,18 @@ class Run:
             shutil.copy(self.box.log, os.path.join(self.dir, "box.log"))
 
 
-def play_first_tv_service(run):
+def play_first_service(run):
     app = run.app
     wait_for(lambda: int(app.ask("count ChannelList") or 0) > 0, 20, "the channel list to fill")
     x, y, w, h = app.row("ChannelList", 0)
     click_at(x + w // 3, y + h // 2, double=True)
-    run.wait_state("the first service streams", 20, playing=1, view=VIEW_PLAYER)
-    key_of_row = int(app.ask("servicekey 0"))
+    run.wait_state("the first service streams", 20, playing=1)
+
+
+def play_first_tv_service(run):
+    play_first_service(run)
+    run.wait_state("the player view shows", 5, view=VIEW_PLAYER)
+    key_of_row = int(run.app.ask("servicekey 0"))
     if int(run.state()["streaming"]) != key_of_row:
         raise JourneyError(f"streaming {run.state()['streaming']}, double-clicked {key_of_row}")
 
@@ -300,15 +306,8 @@ def play_then_record(run, press_icon, alarms_before, schedules_before):
     run.wait_state("the box answered", 10, busy=0)
 
 
-def journey_guide_and_schedule(run):
-    box = run.start_box("--no-upnp")
-    run.configure()
-    app = run.start_app()
-    play_first_tv_service(run)
-    schedules_before = int(run.state()["schedules"])
-    alarms_before = len(box.requests("set_alarm"))
-    app.click("PlayerGuideButton")
-    run.wait_state("the guide of the playing service", 15, view=VIEW_GUIDE, busy=0)
+def find_future_guide_row(app):
+    """A guide row whose event starts at least ten minutes from now: (row, event id, start, end)."""
     wait_for(lambda: int(app.ask("count GuideList") or 0) > 0, 15, "the guide's events")
     future = None
     for attempt in range(12):
@@ -334,6 +333,19 @@ def journey_guide_and_schedule(run):
         time.sleep(0.3)
     if future is None:
         raise JourneyError("no future event shown in the guide")
+    return future
+
+
+def journey_guide_and_schedule(run):
+    box = run.start_box("--no-upnp")
+    run.configure()
+    app = run.start_app()
+    play_first_tv_service(run)
+    schedules_before = int(run.state()["schedules"])
+    alarms_before = len(box.requests("set_alarm"))
+    app.click("PlayerGuideButton")
+    run.wait_state("the guide of the playing service", 15, view=VIEW_GUIDE, busy=0)
+    future = find_future_guide_row(app)
     row, event_id, start, end = future
     run.shot("guide")
 
@@ -575,9 +587,207 @@ def journey_grid_to_schedule(run):
     run.shot("schedule")
 
 
+def playerctl(*args):
+    r = subprocess.run(["playerctl", "--player=kelvo", *args], capture_output=True, text=True, timeout=10)
+    return r.stdout.strip()
+
+
+def wait_status(status, timeout=10):
+    wait_for(lambda: playerctl("status") == status, timeout, "playerctl status " + status)
+
+
+def journey_desktop_media_keys(run):
+    """playerctl, an independent MPRIS client, drives the program on a private bus."""
+    run.start_box("--no-upnp")
+    run.configure()
+    run.start_app()
+    play_first_tv_service(run)
+    wait_status("Playing")
+    line = playerctl("metadata", "--format", "{{artist}} - {{title}} ({{mpris:trackid}})")
+    with open(os.path.join(run.dir, "metadata.txt"), "w") as f:
+        f.write(line + "\n" + playerctl("metadata") + "\n")
+    artist, _, title = line.partition(" - ")
+    if not artist or not title or title.startswith("("):
+        raise JourneyError("metadata without channel and event: " + repr(line))
+
+    playerctl("play-pause")
+    wait_status("Paused")
+    playerctl("play-pause")
+    wait_status("Playing")
+
+    streaming = run.state()["streaming"]
+    starts_before = len(run.box.requests("start_streaming"))
+    for _ in range(3):
+        playerctl("next")
+        time.sleep(0.2)
+    wait_for(lambda: len(run.box.requests("start_streaming")) > starts_before, 10, "a stream after next")
+    time.sleep(2.0)
+    if len(run.box.requests("start_streaming")) - starts_before != 1:
+        raise JourneyError("three nexts started more than one stream")
+    run.wait_state("the stepped service plays", 20, playing=1)
+    if run.state()["streaming"] == streaming:
+        raise JourneyError("next did not change the channel")
+    stepped = run.state()["streaming"]
+    wait_for(lambda: playerctl("metadata", "--format", "{{artist}} - {{title}}") != line.split(" (")[0], 10,
+             "the metadata of the new channel")
+
+    starts_before = len(run.box.requests("start_streaming"))
+    playerctl("previous")
+    wait_for(lambda: len(run.box.requests("start_streaming")) > starts_before, 10, "a stream after previous")
+    run.wait_state("the previous service plays", 20, playing=1)
+    if run.state()["streaming"] == stepped:
+        raise JourneyError("previous did not change the channel")
+
+    playerctl("volume", "0.35")
+    run.wait_state("volume from the desktop", 5, volume=35)
+    if abs(float(playerctl("volume")) - 0.35) > 0.005:
+        raise JourneyError("playerctl reads volume " + playerctl("volume"))
+
+    playerctl("stop")
+    wait_status("Stopped")
+    run.wait_state("stopped", 10, streaming=-1)
+    run.shot("stopped")
+
+
+def journey_desktop_services(run):
+    """A fake desktop on a private bus records what the program asks of it: the screen held while
+    a TV picture plays and let go on pause, stop, radio and exit; a guide event marked "Remind me"
+    kept over a restart and told at its minute (a test clock), and its "Watch" switching to it."""
+    run.start_box("--no-upnp")
+    run.configure()
+    log = os.path.join(run.work, "desktop.log")
+    commands = os.path.join(run.work, "desktop.commands")
+    clock = os.path.join(run.work, "clock")
+    with open(clock, "w") as f:
+        f.write("0")
+    fake = subprocess.Popen([run.args.fake_desktop, "--log", log, "--commands", commands])
+
+    def calls(prefix):
+        return [l for l in open(log).read().splitlines() if l.startswith(prefix)]
+
+    def start_app():
+        run.app = Kelvo(run.args.kelvo, run.work)
+        run.app.env["KELVO_REMINDER_CLOCK"] = clock
+        run.app.start()
+        return run.app
+
+    try:
+        wait_for(lambda: os.path.exists(log) and "ready" in open(log).read(), 10, "the fake desktop")
+        app = start_app()
+        play_first_tv_service(run)
+        tv = int(run.state()["streaming"])
+        wait_for(lambda: len(calls("Inhibit portal")) == 1, 10, "the screen held while playing")
+        key("space")
+        wait_for(lambda: len(calls("UnInhibit portal")) == 1, 10, "the screen let go on pause")
+        # The pause icon fades over the picture first; the keyboard stays with the frame.
+        time.sleep(1.0)
+        xdo("windowfocus", "--sync", app.window_id(), check=False)
+        key("space")
+        wait_for(lambda: len(calls("Inhibit portal")) == 2, 10, "the screen held again")
+
+        # "Remind me" from the context menu of an event ahead in the guide.
+        app.click("PlayerGuideButton")
+        run.wait_state("the guide of the playing service", 15, view=VIEW_GUIDE, busy=0)
+        row, _, start, _ = find_future_guide_row(app)
+        x, y, w, h = app.row("GuideList", row)
+        xdo("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+        xdo("click", "3")
+        time.sleep(0.5)
+        run.shot("remind-me-menu")
+        key("Down", "Return")
+        wait_for(lambda: app.ask("desktop").startswith("reminders=1 "), 5, "the reminder set")
+
+        # Closing lets go of the screen; the reminder is kept for the next start.
+        held = len(calls("Inhibit portal"))
+        app.close()
+        wait_for(lambda: len(calls("UnInhibit portal")) == held, 10, "the screen let go at exit")
+        with open(clock, "w") as f:
+            f.write(str(start - 3 * 60))
+        app = start_app()
+        run.wait_state("services loaded", 20, busy=0)
+        if not app.ask("desktop").startswith("reminders=1 "):
+            raise JourneyError("the reminder was not kept: " + app.ask("desktop"))
+        time.sleep(2)
+        if calls("Notify"):
+            raise JourneyError("told three minutes before: " + repr(calls("Notify")))
+        with open(clock, "w") as f:
+            f.write(str(start - 2 * 60))
+        wait_for(lambda: calls("Notify"), 10, "the reminder two minutes before")
+        told = calls("Notify")[0]
+        if not told.endswith("|watch,Watch"):
+            raise JourneyError("notification without its Watch action: " + told)
+        with open(commands, "a") as f:
+            f.write(f"invoke {told.split()[1]} watch\n")
+        run.wait_state("Watch switched to the reminded channel", 20, streaming=tv, playing=1)
+        wait_for(lambda: len(calls("Inhibit portal")) == held + 1, 10, "the screen held for it")
+
+        # Double-click on the channel that plays stops it.
+        run.command(ID_MODE_CHANNEL)
+        run.wait_state("the channel list", 10, uiMode=0)
+        x, y, w, h = app.row("ChannelList", 0)
+        click_at(x + w // 3, y + h // 2, double=True)
+        run.wait_state("stopped", 20, streaming=-1)
+        wait_for(lambda: len(calls("UnInhibit portal")) == held + 1, 10, "the screen let go on stop")
+
+        # Radio: sound only, the screen may sleep.
+        run.command(ID_CHANNEL_RADIO)
+        run.wait_state("radio list", 10, mediaType=1)
+        play_first_service(run)
+        time.sleep(2)
+        if len(calls("Inhibit portal")) != held + 1:
+            raise JourneyError("the screen was held for radio")
+        run.shot("radio")
+        app.close()
+        with open(os.path.join(run.dir, "desktop.log"), "w") as f:
+            f.write(open(log).read())
+    finally:
+        fake.terminate()
+        fake.wait(5)
+
+
+def journey_desktop_without_bus(run):
+    """No session bus at all: the program starts and plays as before, and a reminder set with the
+    guide's R key shows in the window instead of as a notification; clicking it watches."""
+    run.start_box("--no-upnp")
+    run.configure()
+    clock = os.path.join(run.work, "clock")
+    with open(clock, "w") as f:
+        f.write("0")
+    app = Kelvo(run.args.kelvo, run.work)
+    app.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+    app.env["KELVO_REMINDER_CLOCK"] = clock
+    run.app = app
+    app.start()
+    wait_for(lambda: int(app.ask("count ChannelList") or 0) > 1, 20, "the channel list to fill")
+    x, y, w, h = app.row("ChannelList", 1)
+    click_at(x + w // 3, y + h // 2, double=True)
+    run.wait_state("the second service streams", 20, playing=1, view=VIEW_PLAYER)
+    reminded = int(run.state()["streaming"])
+    picture_moves(run, "playing")
+
+    app.click("PlayerGuideButton")
+    run.wait_state("the guide of the playing service", 15, view=VIEW_GUIDE, busy=0)
+    row, _, start, _ = find_future_guide_row(app)
+    x, y, w, h = app.row("GuideList", row)
+    click_at(x + w // 2, y + h // 2)
+    key("r")
+    wait_for(lambda: app.ask("desktop").startswith("reminders=1 "), 5, "the reminder set with R")
+
+    play_first_tv_service(run)
+    with open(clock, "w") as f:
+        f.write(str(start - 2 * 60))
+    wait_for(lambda: " note=1 " in app.ask("desktop"), 10, "the reminder in the window")
+    run.shot("reminder-note")
+    app.click("reminderNote")
+    run.wait_state("the note's Watch switched channel", 20, streaming=reminded, playing=1)
+
+
 JOURNEYS = {
     "grid-to-schedule": journey_grid_to_schedule,
     "screen-reader": journey_screen_reader,
+    "desktop-media-keys": journey_desktop_media_keys,
+    "desktop-services": journey_desktop_services,
+    "desktop-without-bus": journey_desktop_without_bus,
     "guide-and-schedule": journey_guide_and_schedule,
     "first-run": journey_first_run,
     "play-and-step": journey_play_and_step,
@@ -592,6 +802,7 @@ def main():
     p.add_argument("--kelvo", required=True)
     p.add_argument("--demobox", required=True)
     p.add_argument("--out", required=True)
+    p.add_argument("--fake-desktop")
     p.add_argument("journey", choices=sorted(JOURNEYS))
     args = p.parse_args()
     run = Run(args, args.journey)

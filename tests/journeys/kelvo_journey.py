@@ -82,6 +82,10 @@ class Kelvo:
         self.env["KELVO_PROBE"] = os.path.join(work, "probe.sock")
         self.env["KELVO_DISCOVERY"] = "loopback"
         self.env.pop("QT_QPA_PLATFORM", None)
+        # Only a bus that dbus-run-session started for this journey is ever used; otherwise the
+        # program runs without one, as it must on a desktop that has none.
+        if os.environ.get("KELVO_PRIVATE_BUS") != "1":
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
         os.makedirs(self.env["XDG_CONFIG_HOME"], exist_ok=True)
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.args = list(args)

@@ -224,24 +224,38 @@ TEST_F(SettingsView, StreamingToTheOtherDeviceOffDisablesItsFieldsButKeepsAndSav
         EXPECT_FALSE(view->Control(id)->isEnabled()) << id;
 }
 
-// The quick-start pair and the other-device pair share a parent; clicking one pair must leave the
-// other's choice alone.
-TEST_F(SettingsView, QuickStartIsAPairOfItsOwn)
+// The quick-start and keep-the-screen-on pairs and the other-device pair share a parent;
+// clicking one pair must leave the others' choices alone.
+TEST_F(SettingsView, ThisComputersChoicesArePairsOfTheirOwn)
 {
+    struct Pair
+    {
+        int on;
+        int off;
+        bool (V::*read)() const;
+        void (V::*set)(bool);
+    } pairs[] = {
+        {V::IDC_QUICK_START_ON, V::IDC_QUICK_START_OFF, &V::QuickStart, &V::SetQuickStart},
+        {V::IDC_KEEP_SCREEN_ON_ON, V::IDC_KEEP_SCREEN_ON_OFF, &V::KeepScreenOn, &V::SetKeepScreenOn},
+    };
     auto* stodOn = Ctl<QAbstractButton>(V::IDC_STOD_ON);
     auto* stodOff = Ctl<QAbstractButton>(V::IDC_STOD_OFF);
     const bool stodWasOn = stodOn->isChecked();
     ASSERT_NE(stodWasOn, stodOff->isChecked());
-    for (const bool quick : {false, true, false}) {
-        QTest::mouseClick(Ctl<QAbstractButton>(quick ? V::IDC_QUICK_START_ON : V::IDC_QUICK_START_OFF),
-                          Qt::LeftButton);
-        EXPECT_EQ(view->QuickStart(), quick);
-        EXPECT_EQ(stodOn->isChecked(), stodWasOn);
-        EXPECT_NE(stodOff->isChecked(), stodWasOn);
+    for (const Pair& pair : pairs) {
+        const Pair& other = &pair == &pairs[0] ? pairs[1] : pairs[0];
+        const bool otherWas = ((*view).*other.read)();
+        for (const bool on : {false, true, false}) {
+            QTest::mouseClick(Ctl<QAbstractButton>(on ? pair.on : pair.off), Qt::LeftButton);
+            EXPECT_EQ(((*view).*pair.read)(), on);
+            EXPECT_EQ(((*view).*other.read)(), otherWas);
+            EXPECT_EQ(stodOn->isChecked(), stodWasOn);
+            EXPECT_NE(stodOff->isChecked(), stodWasOn);
+        }
+        ((*view).*pair.set)(true);
+        EXPECT_TRUE(((*view).*pair.read)());
+        EXPECT_TRUE(Ctl<QAbstractButton>(pair.on)->isChecked());
     }
-    view->SetQuickStart(true);
-    EXPECT_TRUE(view->QuickStart());
-    EXPECT_TRUE(Ctl<QAbstractButton>(V::IDC_QUICK_START_ON)->isChecked());
 }
 
 TEST_F(SettingsView, CheckInputRefusesAnAddressTypedInPartAndPointsAtIt)

@@ -5,6 +5,7 @@
 #include "app/settings/CKelvoSettingsStore.h"
 #include "model/CBoxConnection.h"
 #include "model/CQuarnDataModel.h"
+#include "model/ServiceKey.h"
 #include "protocol/CQuarnWrapper.h"
 #include "protocol/CQuarnXML.h"
 
@@ -45,6 +46,11 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     s.mute = true;
     s.volume = 37;
     s.startProfile = 0;
+    s.keepScreenOn = false;
+    s.reminderMinutes = 15;
+    // Titles with the separators of the stored form and of the INI format.
+    s.reminders = {{MakeServiceKey(0, 5), 4102444800, QStringLiteral(" News; at 8 % \"live\" \u00e4,x ")},
+                   {MakeServiceKey(1, 0), 4102448400, QString()}};
     c.address = QStringLiteral("192.168.7.9");
     c.port = 8081;
     c.settings.streamingProtocol = 2;
@@ -82,6 +88,15 @@ const std::vector<KeyCase>& Keys()
         {"Player/Mute", 0, [](const S& s, const C&) { return QVariant(s.mute ? 1 : 0); }},
         {"Player/nVolume", 100, [](const S& s, const C&) { return QVariant(s.volume); }},
         {"Player/LowLatencyStart", 1, [](const S& s, const C&) { return QVariant(s.startProfile); }},
+        {"Player/KeepScreenOn", 1, [](const S& s, const C&) { return QVariant(s.keepScreenOn ? 1 : 0); }},
+        {"Player/ReminderMinutes", 2, [](const S& s, const C&) { return QVariant(s.reminderMinutes); }},
+        {"Player/Reminders", "",
+         [](const S& s, const C&) {
+             QStringList parts;
+             for (const CReminderElement& r : s.reminders)
+                 parts << QStringLiteral("%1/%2/%3").arg(r.serviceKey).arg(r.start).arg(r.title);
+             return QVariant(parts.join(QLatin1Char('|')));
+         }},
         {"STB/STB IP Address", "0.0.0.0", [](const S&, const C& c) { return QVariant(c.address); }},
         {"STB/STB Port", 8080, [](const S&, const C& c) { return QVariant(c.port); }},
         {"STB/STB Streaming Protocol", 0,
@@ -291,7 +306,8 @@ TEST_F(SettingsStoreTest, FileIsOwnerOnlyNewOrReplacedAndKeepsOtherSections)
     QSettings raw(path, QSettings::IniFormat);
     EXPECT_EQ(raw.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(raw.value(QStringLiteral("STB/STB Password")).toString(), QStringLiteral("secret"));
-    EXPECT_EQ(KeysInFile().size(), 23); // both sections and the other one
+    // Both sections (every key and the mode) and the other one.
+    EXPECT_EQ(KeysInFile().size(), static_cast<qsizetype>(Keys().size()) + 2);
     // No draft is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Kelvo+.ini")});

@@ -4,11 +4,16 @@
 #include "commands/KelvoCommandIds.h"
 #include "model/CGuideElement.h"
 #include "model/CQuarnDataModel.h"
+#include "model/ServiceKey.h"
 #include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -301,6 +306,50 @@ void CKelvoEPGListBox::PressIcon(int row)
     // The frame sends it to the box and, once the box has answered, tells us which event to
     // repaint; the next press then starts from whatever the box stored.
     emit m_messages.setSchedule(*copy);
+}
+
+bool CKelvoEPGListBox::IsReminded(int row) const
+{
+    const EPGRow* r = m_rows.At(row);
+    return r && m_isReminded && m_isReminded(MakeServiceKey(m_rows.SvcType(), m_rows.SvcIdx()), r->start);
+}
+
+bool CKelvoEPGListBox::ToggleReminder(int row)
+{
+    const EPGRow* r = m_rows.At(row);
+    if (!r || r->start <= m_boxTime())
+        return false;
+    emit m_messages.remindEvent(MakeServiceKey(m_rows.SvcType(), m_rows.SvcIdx()), r->start, r->name);
+    update();
+    return true;
+}
+
+void CKelvoEPGListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_R && event->modifiers() == Qt::NoModifier && !m_updating) {
+        ToggleReminder(GetCurSel());
+        return;
+    }
+    CNxListBox::keyPressEvent(event);
+}
+
+void CKelvoEPGListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int row = ItemFromPoint(event->pos());
+    const EPGRow* r = m_rows.At(row);
+    if (!r || m_updating)
+        return;
+    const int eventId = r->eventId;
+    QMenu menu(this);
+    QAction* remind = menu.addAction(CStringTable::Get(CStringTable::IDS_REMIND_ME));
+    remind->setCheckable(true);
+    remind->setChecked(IsReminded(row));
+    remind->setEnabled(r->start > m_boxTime());
+    const QAction* chosen = menu.exec(event->globalPos());
+    // The menu waited in an event loop of its own: the guide may have been reloaded meanwhile.
+    const int now = m_rows.FindEvent(eventId);
+    if (chosen == remind && now >= 0 && !m_updating)
+        ToggleReminder(now);
 }
 
 void CKelvoEPGListBox::mouseReleaseEvent(QMouseEvent* event)

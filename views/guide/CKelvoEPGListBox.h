@@ -64,6 +64,15 @@ public:
     int OnAirRow() const { return m_onAirRow; }
 
     QString AccessibleRowText(int index) const override;
+    // Reminders are kept by the application: it answers whether the event of a service starting
+    // at a time has one. The row's context menu and the R key set and clear it.
+    void SetReminderQuery(std::function<bool(int serviceKey, qint64 start)> isSet)
+    {
+        m_isReminded = std::move(isSet);
+    }
+    bool IsReminded(int row) const;
+    // Asks for the reminder of a row to be set or cleared; false for an event that has started.
+    bool ToggleReminder(int row);
 
 protected:
     void PlaceScrollBar() override;
@@ -79,6 +88,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Layout();
@@ -91,6 +102,7 @@ private:
     const CQuarnDataModel& m_db;
     CMainFrameMessages& m_messages;
     std::function<qint64()> m_boxTime;
+    std::function<bool(int, qint64)> m_isReminded;
     CKelvoEPGRows m_rows;
     bool m_updating = false;
     bool m_guideShown = false;

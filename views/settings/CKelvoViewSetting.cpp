@@ -19,6 +19,8 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace {
 // The form's template: control rectangles in dialog units. The drop-down lists get the height
@@ -219,22 +221,34 @@ void CKelvoViewSetting::BuildControls()
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(kPortDigits)), m_stodPort));
     m_stodPort->setText(QStringLiteral("0"));
     m_stodProtocol = combo(IDC_STOD_PROTOCOL, 270);
-    auto* quickStart = new CNxStatic(QStringLiteral("Quick channel start"), this);
-    quickStart->setFont(res.fontBold14);
-    quickStart->SetTransparent(true);
-    quickStart->SetTextColour(res.colorText);
-    place(quickStart, IDC_QUICK_START_LABEL, QRect(6, 294, 191, 12));
-    m_quickStartOn = radio(IDC_QUICK_START_ON, 408, QStringLiteral("ON"), 294);
-    m_quickStartOff = radio(IDC_QUICK_START_OFF, 472, QStringLiteral("OFF"), 294);
-    // A pair of its own: the form's other ON/OFF pair shares the parent, and auto-exclusive
-    // buttons of one parent would form a single group of four.
-    auto* quickStartPair = new QButtonGroup(this);
-    quickStartPair->addButton(m_quickStartOn);
-    quickStartPair->addButton(m_quickStartOff);
-    m_quickStartOn->setChecked(true);
+    // This computer's own choices, each an ON/OFF pair of its own: the form's other ON/OFF pair
+    // shares the parent, and auto-exclusive buttons of one parent would form a single group.
+    const auto choice = [&](int labelId, const QString& text, int onId, int offId, int y) {
+        auto* label = new CNxStatic(text, this);
+        label->setFont(res.fontBold14);
+        label->SetTransparent(true);
+        label->SetTextColour(res.colorText);
+        place(label, labelId, QRect(6, y, 191, 12));
+        CNxButton* on = radio(onId, 408, QStringLiteral("ON"), y);
+        CNxButton* off = radio(offId, 472, QStringLiteral("OFF"), y);
+        auto* pair = new QButtonGroup(this);
+        pair->addButton(on);
+        pair->addButton(off);
+        on->setChecked(true);
+        // A reader says what an ON/OFF choice turns on or off.
+        for (CNxButton* button : {on, off})
+            button->setAccessibleName(text + QStringLiteral(": ") + button->text());
+        return std::pair{on, off};
+    };
+    std::tie(m_quickStartOn, m_quickStartOff) =
+        choice(IDC_QUICK_START_LABEL, QStringLiteral("Quick channel start"), IDC_QUICK_START_ON,
+               IDC_QUICK_START_OFF, 294);
+    std::tie(m_keepScreenOn, m_keepScreenOff) =
+        choice(IDC_KEEP_SCREEN_ON_LABEL, CStringTable::Get(CStringTable::IDS_KEEP_SCREEN_ON),
+               IDC_KEEP_SCREEN_ON_ON, IDC_KEEP_SCREEN_ON_OFF, 312);
 
     // The form's labels are drawn beside their fields, not tied to them; a screen reader gets the
-    // label's words as the field's name, and an ON/OFF choice says what it turns on or off.
+    // label's words as the field's name.
     const auto label = [](int text) { return CStringTable::Get(text); };
     m_list->setAccessibleName(label(CStringTable::IDS_NEARBY_LIST));
     m_address->SetReaderName(label(CStringTable::IDS_IP_MANUAL));
@@ -245,15 +259,8 @@ void CKelvoViewSetting::BuildControls()
     m_stodAddress->SetReaderName(label(CStringTable::IDS_OTHER_IP));
     m_stodPort->setAccessibleName(label(CStringTable::IDS_OTHER_PORT));
     m_stodProtocol->setAccessibleName(label(CStringTable::IDS_OTHER_PROTOCOL));
-    const std::pair<QAbstractButton*, QString> choices[] = {
-        {m_stodOn, label(CStringTable::IDS_STREAM_OTHER)},
-        {m_stodOff, label(CStringTable::IDS_STREAM_OTHER)},
-        {m_quickStartOn, quickStart->Text()},
-        {m_quickStartOff, quickStart->Text()},
-    };
-    for (const auto& [button, what] : choices) {
-        button->setAccessibleName(what + QStringLiteral(": ") + button->text());
-    }
+    for (QAbstractButton* button : {m_stodOn, m_stodOff})
+        button->setAccessibleName(label(CStringTable::IDS_STREAM_OTHER) + QStringLiteral(": ") + button->text());
 
     connect(m_address, &CKelvoIPAddressCtrl::fieldChanged, this, &CKelvoViewSetting::SyncConnectedBox);
     // Whichever way ON gets or loses its check (a click, the arrow keys within the group, loading),
@@ -459,6 +466,16 @@ void CKelvoViewSetting::SetQuickStart(bool on)
 bool CKelvoViewSetting::QuickStart() const
 {
     return m_quickStartOn->isChecked();
+}
+
+void CKelvoViewSetting::SetKeepScreenOn(bool on)
+{
+    (on ? m_keepScreenOn : m_keepScreenOff)->setChecked(true);
+}
+
+bool CKelvoViewSetting::KeepScreenOn() const
+{
+    return m_keepScreenOn->isChecked();
 }
 
 QRect CKelvoViewSetting::ContentRect() const

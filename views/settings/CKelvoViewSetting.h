@@ -68,6 +68,9 @@ public:
         IDC_QUICK_START_LABEL = 1037,
         IDC_QUICK_START_ON = 1038,
         IDC_QUICK_START_OFF = 1039,
+        IDC_KEEP_SCREEN_ON_LABEL = 1040,
+        IDC_KEEP_SCREEN_ON_ON = 1041,
+        IDC_KEEP_SCREEN_ON_OFF = 1042,
     };
     static constexpr int kCaptionHeight = 38;
     static constexpr int kSeparatorOverhang = 20;
@@ -84,6 +87,9 @@ public:
     // box's: it is shown and read here but stored with the player's settings.
     void SetQuickStart(bool on);
     bool QuickStart() const;
+    // Keeping the screen on while a picture plays, likewise this computer's choice.
+    void SetKeepScreenOn(bool on);
+    bool KeepScreenOn() const;
     // What would make Save store a setting other than the one typed (see CSettingsInput::Check),
     // for a caller that refuses to save it and shows the message; the field at fault gets the
     // keyboard focus. SaveToSettings itself stores whatever the form holds.
@@ -160,6 +166,8 @@ private:
     QLineEdit* m_password = nullptr;
     CNxButton* m_quickStartOn = nullptr;
     CNxButton* m_quickStartOff = nullptr;
+    CNxButton* m_keepScreenOn = nullptr;
+    CNxButton* m_keepScreenOff = nullptr;
     CNxButton* m_stodOn = nullptr;
     CNxButton* m_stodOff = nullptr;
     CKelvoIPAddressCtrl* m_stodAddress = nullptr;
