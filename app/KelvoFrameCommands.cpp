@@ -1,6 +1,7 @@
 #include "app/KelvoFrameCommands.h"
 
 #include "app/CKelvoCommandTable.h"
+#include "app/CKeyTableDialog.h"
 #include "app/CMainFrame.h"
 #include "app/CPlaybackController.h"
 #include "app/settings/CKelvoAppState.h"
@@ -259,6 +260,17 @@ void Add(CKelvoCommandTable& table, CMainFrame& frame, IKelvoApplication& app)
          [&frame] { return frame.CurrentView() == ViewGuideSearch; },
          Keys{QKeySequence(Qt::CTRL | Qt::Key_F)},
          windowed},
+        // A window of its own, not modal: the keys can be tried while it shows.
+        {ID_KEY_TABLE,
+         Text(CStringTable::IDS_CMD_KEY_TABLE),
+         [&frame] {
+             if (frame.findChild<CKeyTableDialog*>() == nullptr)
+                 (new CKeyTableDialog(frame.Commands(), &frame))->show();
+         },
+         false,
+         {},
+         {},
+         Keys{QKeySequence(Qt::Key_F1)}},
         {ID_CHANNEL_INFO,
          Text(CStringTable::IDS_CMD_CHANNEL_INFO),
          [&frame] { frame.PlayerControlBar().InfoBox()->ShowInfo(); },

@@ -37,6 +37,7 @@ enum CommandId : int
     ID_FULL_SCREEN = 49211,
     ID_EXIT_FULL_SCREEN = 49212,
     ID_ENTER = 49213,
+    ID_KEY_TABLE = 49214,
 
     // program guide
     ID_GUIDE_PREV_DAY = 40960,

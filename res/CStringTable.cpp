@@ -117,6 +117,7 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1113, "Guide grid"},
     {1114, "Now and next"},
     {1115, "Search the guide"},
+    {1116, "Keys"},
     {1200, "Full screen"},
     {1201, "Minimize"},
     {1202, "Maximize"},

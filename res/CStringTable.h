@@ -110,6 +110,7 @@ public:
         IDS_CMD_GUIDE_GRID = 1113,
         IDS_CMD_NOW_NEXT = 1114,
         IDS_CMD_GUIDE_SEARCH = 1115,
+        IDS_CMD_KEY_TABLE = 1116,
         // Names a screen reader says for controls that show only a picture.
         IDS_ACC_FULL_SCREEN = 1200,
         IDS_ACC_MINIMIZE = 1201,

@@ -3,9 +3,9 @@
 #include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
 #include "ui/CNxScrollBar.h"
-#include "ui/KelvoAccessible.h"
 #include "ui/KelvoImageTable.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegion>
@@ -223,9 +223,24 @@ bool CNxListBox::SetCurSel(int index)
         m_sel = index;
         update(GetItemRect(old));
         update(GetItemRect(index));
-        KelvoAnnounceListFocus(this, index);
+        AnnounceFocus(index);
     }
     return true;
+}
+
+void CNxListBox::AnnounceFocus(int index)
+{
+    // A screen reader follows the selection as the focused row of the list.
+    if (!QAccessible::isActive() || index < 0)
+        return;
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(index);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(index);
+    QAccessible::updateAccessibility(&selection);
 }
 
 QRect CNxListBox::GetItemRect(int index) const

@@ -110,6 +110,7 @@ private:
     void OnScroll(int code, int position);
     int MaxTop() const;
     void SelectByUser(int index);
+    void AnnounceFocus(int index);
     void AfterRowsChanged();
 
     int m_commandId = 0;

@@ -248,17 +248,3 @@ void KelvoInstallAccessibility()
     installed = true;
     QAccessible::installFactory(KelvoAccessibleFactory);
 }
-
-void KelvoAnnounceListFocus(QWidget* list, int row)
-{
-    if (!QAccessible::isActive() || row < 0)
-        return;
-    if (list->hasFocus()) {
-        QAccessibleEvent focus(list, QAccessible::Focus);
-        focus.setChild(row);
-        QAccessible::updateAccessibility(&focus);
-    }
-    QAccessibleEvent selection(list, QAccessible::Selection);
-    selection.setChild(row);
-    QAccessible::updateAccessibility(&selection);
-}

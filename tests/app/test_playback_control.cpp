@@ -4,6 +4,7 @@
 #include "PlaybackTestSupport.h"
 #include "app/CBoxController.h"
 #include "app/CKelvoCommandTable.h"
+#include "app/CKeyTableDialog.h"
 #include "app/bars/CPopupFrame.h"
 #include "commands/KelvoCommandIds.h"
 #include "player/CKelvoControlBar.h"
@@ -14,6 +15,7 @@
 #include "ui/CKelvoComboBox.h"
 #include "ui/CKelvoEdit.h"
 #include "ui/CKelvoSliderCtrl.h"
+#include "ui/CNxListBox.h"
 #include "views/channel/CKelvoChannelListBox.h"
 #include "views/channel/CKelvoPageChannel.h"
 
@@ -813,6 +815,21 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
         {ID_SHOW_NOW_NEXT, [&] { mode(ID_SHOW_GRID); }, [&] { return Frame().CurrentView() == ViewNowNext; }},
         {ID_SHOW_GUIDE_SEARCH, [&] { mode(ID_MODE_CHANNEL); },
          [&] { return Frame().CurrentView() == ViewGuideSearch; }},
+        // The key table lists every key of the table, each with its row's text.
+        {ID_KEY_TABLE, [] {},
+         [&] {
+             auto* table = Frame().findChild<CKeyTableDialog*>();
+             if (table == nullptr || !table->isVisible())
+                 return false;
+             const auto lines = CKeyTableDialog::Lines(Frame().Commands());
+             const bool listed =
+                 table->List()->GetCount() == static_cast<int>(lines.size()) &&
+                 std::any_of(lines.begin(), lines.end(), [](const CKeyTableDialog::Line& l) {
+                     return l.key == QStringLiteral("F11") && l.what == QStringLiteral("Full screen");
+                 });
+             table->close();
+             return listed;
+         }},
         {ID_CHANNEL_INFO,
          [&] {
              mode(ID_MODE_CHANNEL);
