@@ -6,6 +6,7 @@
 #include "ui/KelvoImageTable.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegion>
@@ -479,4 +480,24 @@ void CNxListBox::paintEvent(QPaintEvent* event)
             QRect(client.left(), rowsBottom, client.width(), client.top() + client.height() - rowsBottom),
             m_back);
     }
+    if (m_keyboardFocus && focused) {
+        const QRect row = GetItemRect(m_sel >= 0 ? m_sel : m_top).intersected(client);
+        p.setPen(QPen(KelvoRes().colorFocusButton, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(row.adjusted(1, 1, -2, -2));
+    }
+}
+
+void CNxListBox::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CNxListBox::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
 }

@@ -102,6 +102,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // Called after the rows changed (count, order or data); derived lists may refresh caches.
     virtual void RowsChanged() {}
@@ -129,4 +131,5 @@ private:
     QColor m_emptyColor;
     QString m_emptyText;
     CNxScrollBar* m_bar = nullptr;
+    bool m_keyboardFocus = false; // reached with Tab: the focused row is outlined
 };

@@ -3,6 +3,7 @@
 #include "ui/CKelvoRes.h"
 
 #include <QBitmap>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -205,7 +206,7 @@ void CPngButton::paintEvent(QPaintEvent*)
         p.setPen(TextColour(state, m_pressed && m_hot));
         p.drawText(r, flags, m_text);
     }
-    if (m_drawFocus && hasFocus()) {
+    if ((m_drawFocus || m_keyboardFocus) && hasFocus()) {
         p.setPen(QPen(KelvoRes().colorFocusButton, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(2, 2, -3, -3));
@@ -370,8 +371,18 @@ void CPngButton::ClearInput()
     }
 }
 
+void CPngButton::focusInEvent(QFocusEvent* event)
+{
+    // Someone moving through the window with the keyboard has to see where they are.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
 void CPngButton::focusOutEvent(QFocusEvent* event)
 {
+    m_keyboardFocus = false;
+    update();
     ClearInput();
     QWidget::focusOutEvent(event);
 }

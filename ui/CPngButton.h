@@ -93,6 +93,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -116,6 +117,7 @@ private:
     bool m_transparent = false;
     bool m_noRegion = true;
     bool m_drawFocus = false;
+    bool m_keyboardFocus = false; // reached with Tab: the focus mark shows whatever m_drawFocus says
     bool m_pressed = false;
     bool m_downInside = false;
     bool m_hot = false;

@@ -302,3 +302,40 @@ TEST(NxStatic, SizeToTextAddsRoomForEdges)
     EXPECT_EQ(framed.width() - plain.width(), 6);
     EXPECT_EQ(plain.height(), QFontMetrics(plain.font()).height());
 }
+
+// Tab shows where the keyboard is; a click does not draw a mark on an image button.
+TEST(PngButton, KeyboardFocusIsMarkedAndMouseFocusIsNot)
+{
+    CKelvoRes::Instance().Load();
+    QWidget window;
+    window.resize(200, 100);
+    auto* first = new CKelvoButton(&window, Kelvo::ID_MUTE);
+    auto* button = new CKelvoButton(&window, Kelvo::ID_MINI_PLAYER);
+    ASSERT_TRUE(first->SetImage(Kelvo::IDB_MUTE, 3));
+    ASSERT_TRUE(button->SetImage(Kelvo::IDB_MINI_PLAYER, 4));
+    button->move(100, 0);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QColor mark = KelvoRes().colorFocusButton;
+    const auto marked = [&] {
+        const QImage face = button->grab().toImage();
+        // The mark runs two pixels inside the edge; the face's own drawing never uses its colour.
+        int hits = 0;
+        for (int x = 2; x < face.width() - 2; ++x) {
+            const QColor c = face.pixelColor(x, 2);
+            hits += std::abs(c.blue() - 255) < 60 && c.red() < 100 && c.green() > 100 ? 1 : 0;
+        }
+        return hits > 0 && mark.isValid();
+    };
+    button->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(marked());
+    first->setFocus(Qt::MouseFocusReason);
+    button->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(marked());
+    first->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(marked());
+}
