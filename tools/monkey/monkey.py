@@ -587,6 +587,14 @@ class Monkey:
                 run_x(["key", "--clearmodifiers", "Escape"])
                 time.sleep(0.5)
             answer = self.app.ask("widget closeButton")
+            if main and answer and answer.endswith(" 1"):
+                # Random resizes can leave the caption's right end past the screen's edge; a
+                # person drags the window back before reaching for its close button.
+                x, y, w, h, _ = (int(v) for v in answer.split())
+                if x < 0 or y < 0 or x + w > SCREEN[0] or y + h > SCREEN[1]:
+                    run_x(["windowmove", "--sync", main, "0", "0"])
+                    time.sleep(0.3)
+                    answer = self.app.ask("widget closeButton")
             if answer and answer.endswith(" 1"):
                 x, y, w, h, _ = (int(v) for v in answer.split())
                 self.click((x + w // 2, y + h // 2))
