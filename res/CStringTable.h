@@ -127,6 +127,10 @@ public:
         IDS_ACC_SCHEDULE_LIST = 1212,
         IDS_ACC_SERIES_LIST = 1213,
         IDS_ACC_ADDRESS_PART = 1214,
+        IDS_ACC_SEARCH_RESULTS = 1215,
+        IDS_ACC_EARLIER = 1216,
+        IDS_ACC_LATER = 1217,
+        IDS_ACC_DAY = 1218,
         // The guide across channels.
         IDS_GRID_NOW = 1300,
         IDS_GRID_LOADING = 1301,
