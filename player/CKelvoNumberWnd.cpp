@@ -14,7 +14,8 @@ constexpr int kBorder = 2;
 } // namespace
 
 CKelvoNumberWnd::CKelvoNumberWnd(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    // A tool tip's kind of window: never activated, so the keys typed go on reaching the frame.
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                          Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
                          Qt::NoDropShadowWindowHint)
 {

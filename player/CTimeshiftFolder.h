@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 // The private folder a paused live stream is kept in. The engine makes its buffer files there and
 // unlinks each at once, so they vanish with the process even when it crashes; what a previous run

@@ -812,13 +812,21 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
         {ID_CHANNEL_NUMBER_GO,
          [&] {
              mode(ID_MODE_CHANNEL);
-             Frame().Playback().NumberDigit(0);
+             // Typed as the user types it, into the active frame.
+             Frame().activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+             Frame().setFocus();
+             Press(Qt::Key_0);
          },
          [&] { return !Frame().Playback().IsNumberTyping() && !Frame().IsFullScreen(); }},
         {ID_CHANNEL_NUMBER_CANCEL,
          [&] {
              mode(ID_MODE_CHANNEL);
-             Frame().Playback().NumberDigit(0);
+             // Typed as the user types it, into the active frame.
+             Frame().activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+             Frame().setFocus();
+             Press(Qt::Key_0);
          },
          [&] {
              return !Frame().Playback().IsNumberShown() && !Frame().PlayerView().NumberWindow()->isVisible();
@@ -826,9 +834,9 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
         {ID_PREVIOUS_CHANNEL,
          [&] {
              mode(ID_MODE_CHANNEL);
-             for (const int position : {2, 4}) {
-                 if (State().streamingService != Key(position))
-                     Messages().playService(Key(position));
+             for (const int at : {2, 4}) {
+                 if (State().streamingService != Key(at))
+                     Messages().playService(Key(at));
                  Settle();
              }
          },

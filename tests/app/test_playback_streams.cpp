@@ -1,6 +1,7 @@
 // Playback of real streams, under Xvfb inside a private network namespace (the box's fixed ports
 // RTP 5004, UDP 1234 and HTTP 80 are the test's alone).
 #include "PlaybackTestSupport.h"
+#include "app/CKelvoCommandTable.h"
 #include "app/CPlaybackController.h"
 #include "commands/KelvoCommandIds.h"
 #include "model/CBoxSettings.h"
