@@ -118,6 +118,11 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1114, "Now and next"},
     {1115, "Search the guide"},
     {1116, "Keys"},
+    {1117, "Go to a channel by its number"},
+    {1118, "Go to the typed channel now"},
+    {1119, "Forget the typed channel number"},
+    {1120, "Previous channel"},
+    {1121, "Back to live"},
     {1200, "Full screen"},
     {1201, "Minimize"},
     {1202, "Maximize"},
@@ -148,6 +153,13 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1402, "On %1 at %2"},
     {1403, "Keep the screen on while watching"},
     {1404, "Remind me minutes before"},
+    {1900, "No channel"},
+    {1901, "Live"},
+    {1902, "%1 behind live"},
+    {1903, "The pause buffer is full: playing live again"},
+    {1904, "The disk is full: playing live again"},
+    {1905, "This stream cannot be paused while live"},
+    {1906, "Pause buffer (MB)"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

@@ -111,6 +111,11 @@ public:
         IDS_CMD_NOW_NEXT = 1114,
         IDS_CMD_GUIDE_SEARCH = 1115,
         IDS_CMD_KEY_TABLE = 1116,
+        IDS_CMD_CHANNEL_NUMBER = 1117,
+        IDS_CMD_NUMBER_GO = 1118,
+        IDS_CMD_NUMBER_CANCEL = 1119,
+        IDS_CMD_PREVIOUS_CHANNEL = 1120,
+        IDS_CMD_LIVE = 1121,
         // Names a screen reader says for controls that show only a picture.
         IDS_ACC_FULL_SCREEN = 1200,
         IDS_ACC_MINIMIZE = 1201,
@@ -144,5 +149,13 @@ public:
         IDS_REMINDER_BODY = 1402,
         IDS_KEEP_SCREEN_ON = 1403,
         IDS_REMINDER_MINUTES = 1404,
+        // Channel numbers and pausing live television.
+        IDS_NO_CHANNEL_NUMBER = 1900,
+        IDS_LIVE = 1901,
+        IDS_BEHIND_LIVE = 1902,
+        IDS_TIMESHIFT_FULL = 1903,
+        IDS_TIMESHIFT_DISK_FULL = 1904,
+        IDS_TIMESHIFT_NOT_HLS = 1905,
+        IDS_TIMESHIFT_MB = 1906,
     };
 };

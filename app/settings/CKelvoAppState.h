@@ -5,6 +5,10 @@
 #include <QList>
 #include <QRect>
 
+inline constexpr int kDefaultPauseBufferMb = 2048;
+inline constexpr int kMinPauseBufferMb = 64;
+inline constexpr int kMaxPauseBufferMb = 64 * 1024;
+
 // What the main frame and the views share for the life of the process; the settings store keeps
 // part of it between runs. Plain values, one instance, owned by the application object.
 struct CKelvoAppState
@@ -49,6 +53,9 @@ struct CKelvoAppState
     bool keepScreenOn = true;
     // How many minutes before a "play" timer or a reminded guide event the user is told.
     int reminderMinutes = 2;
+    // The most a paused live stream may keep on disk, in MiB: about 30 minutes of an HD channel
+    // at 9 Mbit/s. Stored as "PauseBufferMB".
+    int pauseBufferMb = kDefaultPauseBufferMb;
     // Guide events to be reminded of, kept until they start.
     QList<CReminderElement> reminders;
 };
