@@ -144,6 +144,13 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1402, "On %1 at %2"},
     {1403, "Keep the screen on while watching"},
     {1404, "Remind me minutes before"},
+    {1800, "Timer Conflict"},
+    {1801, "This timer conflicts with %1: the box has no tuner free for it. Save it anyway?"},
+    {1802, "It collides with %1."},
+    {1803, "conflicts with another timer"},
+    {1804, "%1 on %2 at %3"},
+    {1805, "%1 at %2"},
+    {1806, "Tuners"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));
