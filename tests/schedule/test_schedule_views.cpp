@@ -366,6 +366,11 @@ TEST_F(ScheduleViews, ConflictingTimersAreMarked)
     const QColor mark = KelvoRes().colorConflict;
     const int h = CKelvoScheduleListBox::kRowHeight;
     const QImage shot = list->grab().toImage();
+    const QString dir = qEnvironmentVariableIsEmpty("KELVO_SCHEDULE_SHOTS")
+                            ? QStringLiteral("screenshots")
+                            : qEnvironmentVariable("KELVO_SCHEDULE_SHOTS");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(page.grab().save(dir + QStringLiteral("/schedule-conflicts.png")));
     struct Row
     {
         int id; // the series entry by its first episode
