@@ -338,13 +338,15 @@ TEST_F(DemoBoxReplies, SetAlarmCollidesWhenNoTunerIsFree)
         {"another transponder", {11, 1, 1, 10, 30}, 2, 0},
         {"the same transponder", {9, 1, 1, 10, 30}, 0, 0},
         {"a play timer", {11, 0, 1, 10, 30}, 0, 0},
-        {"touching ends", {11, 1, 1, 60, 30}, 0, 0},
+        {"touching ends", {11, 1, 1, -30, 30}, 0, 0},
         {"daily from the day before", {11, 1, 2, 10 - 1440, 30}, 2, 0},
         {"daily from the day after", {11, 1, 2, 10 + 1440, 30}, 0, 0},
         {"weekly from a week before", {11, 1, 3, 10 - 7 * 1440, 30}, 2, 0},
         {"weekly from six days before", {11, 1, 3, 10 - 6 * 1440, 30}, 0, 0},
     };
-    // 03:00 ten days ahead: clear of the generated timers, whatever the time of day.
+    // 03:00 ten days ahead, every timer here between 02:30 and 04:00: clear of the generated
+    // timers, whatever the time of day (the daily one records an event around 06:00, at most two
+    // hours long).
     const time_t now = std::time(nullptr);
     std::tm day{};
     localtime_r(&now, &day);
