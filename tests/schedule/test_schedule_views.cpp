@@ -373,10 +373,10 @@ TEST_F(ScheduleViews, ConflictingTimersAreMarked)
     EXPECT_TRUE(page.grab().save(dir + QStringLiteral("/schedule-conflicts.png")));
     struct Row
     {
-        int id; // the series entry by its first episode
+        int id; // the series entry by its first episode, which is not the conflicting one
         bool marked;
     };
-    const Row rows[] = {{21, true}, {4, true}, {5, true}, {30, false}, {31, false}};
+    const Row rows[] = {{22, true}, {4, true}, {5, true}, {30, false}, {31, false}};
     ASSERT_EQ(list->GetCount(), static_cast<int>(std::size(rows)) + 1);
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
         const CScheduleRow& row = list->Rows().Rows()[static_cast<size_t>(i)];
@@ -395,10 +395,10 @@ TEST_F(ScheduleViews, ConflictingTimersAreMarked)
     const QImage series = view.List()->grab().toImage();
     const QPoint probe = CKelvoSeriesListBox::ConflictRect().center();
     ASSERT_EQ(view.List()->GetCount(), 2);
-    EXPECT_TRUE(view.List()->Rows().Rows()[0].conflicting);
-    EXPECT_EQ(series.pixelColor(probe), mark);
-    EXPECT_FALSE(view.List()->Rows().Rows()[1].conflicting);
-    EXPECT_NE(series.pixelColor(probe + QPoint(0, CKelvoSeriesListBox::kRowHeight)), mark);
+    EXPECT_FALSE(view.List()->Rows().Rows()[0].conflicting);
+    EXPECT_NE(series.pixelColor(probe), mark);
+    EXPECT_TRUE(view.List()->Rows().Rows()[1].conflicting);
+    EXPECT_EQ(series.pixelColor(probe + QPoint(0, CKelvoSeriesListBox::kRowHeight)), mark);
 
     // With a second tuner nothing conflicts.
     box.db.Settings().tuners = 2;
