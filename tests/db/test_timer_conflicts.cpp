@@ -125,6 +125,8 @@ TEST(TimerConflictRule, Table)
          1,
          0},
         {"series episode", {1, 10, 2, 20, 0, 60}, {{2, 20, 2, 20, 0, 60, Once, Rec, 4}}, 1, 2},
+        {"weekly series episode", {1, 10, 9, 20, 0, 60}, {{2, 20, 2, 20, 30, 60, Weekly, Rec, 4}}, 1, 2},
+        {"daily series episode", {1, 10, 9, 20, 0, 60}, {{2, 20, 3, 20, 30, 60, Daily, Rec, 4}}, 1, 2},
         {"series episode switched off",
          {1, 10, 2, 20, 0, 60},
          {{2, 20, 2, 20, 0, 60, Skipped, Rec, 4}},
