@@ -1,12 +1,17 @@
 #include "app/CBoxController.h"
 
 #include "model/CQuarnDataModel.h"
+#include "model/TimerConflicts.h"
 #include "protocol/CQuarnWrapper.h"
 #include "res/CStringTable.h"
 
 #include <QDateTime>
+#include <utility>
 
 namespace {
+
+// The box's refusal of a timer that would need a tuner another timer holds.
+constexpr int kCollision = 2;
 
 // Emits updateBegins now and updateEnds when the scope ends, whatever path leaves it.
 class UpdateScope final
@@ -23,7 +28,9 @@ private:
 } // namespace
 
 CBoxController::CBoxController(CQuarnDataModel& db, CQuarnWrapper& wrapper, QObject* parent)
-    : QObject(parent), m_db(db), m_wrapper(wrapper)
+    : QObject(parent), m_db(db), m_wrapper(wrapper), m_timerTitle([](const CScheduleElement& t) {
+          return t.eventName.isEmpty() ? t.serviceName : t.eventName;
+      })
 {
     m_db.SetBusyObserver(this);
 }
@@ -102,8 +109,16 @@ int CBoxController::SetSchedule(const CScheduleElement& schedule)
         rc = m_db.SetSchedule(copy);
         emit schedulesChanged();
     }
-    if (rc != 0)
+    if (rc == kCollision) {
+        // The box does not say with which timer; the database's timers under the same rule do.
+        QString text = CStringTable::ResultText(CStringTable::IDS_SET_SCHEDULE_FAILURE, rc, 206, 210);
+        if (const CScheduleElement* other = TimerConflicts::FirstConflict(m_db, copy))
+            text += QLatin1Char('\n') +
+                    CStringTable::Get(CStringTable::IDS_COLLISION_WITH).arg(m_timerTitle(*other));
+        emit failure(CStringTable::Get(CStringTable::IDS_SET_SCHEDULE_FAILURE), text);
+    } else if (rc != 0) {
         FailResult(CStringTable::IDS_SET_SCHEDULE_FAILURE, rc, 206, 210);
+    }
     return rc;
 }
 

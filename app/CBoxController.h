@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class CQuarnDataModel;
 class CQuarnWrapper;
@@ -37,8 +38,12 @@ public:
     bool Reload(int guideService = -1);
     // The guide of one service; false and nothing changed in the views when it failed.
     bool LoadGuide(int serviceKey);
-    // Sends a schedule; shows the box's refusal. Returns the result code.
+    // Sends a schedule; shows the box's refusal, naming for a collision the timer that holds the
+    // tuner. Returns the result code.
     int SetSchedule(const CScheduleElement& schedule);
+    // How a refusal names a timer; without it, by its event or service name.
+    using TimerTitle = std::function<QString(const CScheduleElement&)>;
+    void SetTimerTitle(TimerTitle title) { m_timerTitle = std::move(title); }
     // Asks the box to stream a service; on success `mediaAddress` receives the address the media
     // player opens for it, as the settings were when the box was asked. The result code is
     // returned, not shown: the caller first puts the player back in order, then reports it with
@@ -72,4 +77,5 @@ private:
     CQuarnDataModel& m_db;
     CQuarnWrapper& m_wrapper;
     int m_busyDepth = 0;
+    TimerTitle m_timerTitle;
 };

@@ -6,6 +6,7 @@
 #include "commands/CMainFrameMessages.h"
 #include "model/CQuarnDataModel.h"
 #include "res/CStringTable.h"
+#include "ui/CKelvoRes.h"
 #include "views/guide/CKelvoViewEPG.h"
 #include "views/schedule/CKelvoPageSchedule.h"
 #include "views/schedule/CKelvoViewSchedule.h"
@@ -26,6 +27,13 @@ CScheduleFlow::CScheduleFlow(const Views& views, const Modes& modes, CBoxControl
     m_views.edit.SetDeleteConfirmation([owner] {
         return CKelvoMessageBox::Ask(owner, CStringTable::Get(CStringTable::IDS_CONFIRM_DELETE),
                                      CStringTable::Get(CStringTable::IDS_CONFIRM_DELETE_TEXT));
+    });
+    m_box.SetTimerTitle([&box](const CScheduleElement& timer) {
+        const auto& res = KelvoRes();
+        return ScheduleRows::TimerTitle(box.Database(), timer, {res.timeFormat, res.dateFormatShort});
+    });
+    m_views.edit.SetConflictConfirmation([owner](const QString& question) {
+        return CKelvoMessageBox::Ask(owner, CStringTable::Get(CStringTable::IDS_TIMER_CONFLICT), question);
     });
     m_views.edit.SetNotice([owner](const QString& caption, const QString& text) {
         CKelvoMessageBox::Show(owner, caption, text);

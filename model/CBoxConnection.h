@@ -19,6 +19,6 @@ struct CBoxConnection
         return address == other.address && port == other.port && a.streamingProtocol == b.streamingProtocol &&
                a.pinCode == b.pinCode && a.userName == b.userName && a.password == b.password &&
                a.stodEnabled == b.stodEnabled && a.stodAddress == b.stodAddress && a.stodPort == b.stodPort &&
-               a.stodProtocol == b.stodProtocol;
+               a.stodProtocol == b.stodProtocol && a.tuners == b.tuners;
     }
 };

@@ -31,6 +31,8 @@ struct CBoxSettings
     QString stodAddress;
     int stodPort = 5004;
     int stodProtocol = HLS;
+    // How many recordings on different transponders the box can make at once (timer conflicts).
+    int tuners = 1;
 
     // The port this computer listens on for a stream of the protocol; -1 for an unknown protocol.
     static int ClientPort(int protocol);

@@ -149,6 +149,15 @@ public:
         IDS_REMINDER_BODY = 1402,
         IDS_KEEP_SCREEN_ON = 1403,
         IDS_REMINDER_MINUTES = 1404,
+        // Timer conflicts: the question before saving, the box's refusal, the mark of a row, how a
+        // timer is named, and the tuner count.
+        IDS_TIMER_CONFLICT = 1800,
+        IDS_TIMER_CONFLICT_ASK = 1801,
+        IDS_COLLISION_WITH = 1802,
+        IDS_TIMER_CONFLICT_MARK = 1803,
+        IDS_TIMER_NAMED = 1804,
+        IDS_TIMER_UNNAMED = 1805,
+        IDS_TUNERS = 1806,
         // Channel numbers and pausing live television.
         IDS_NO_CHANNEL_NUMBER = 1900,
         IDS_LIVE = 1901,

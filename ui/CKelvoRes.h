@@ -96,6 +96,7 @@ public:
     QColor colorFormText{232, 232, 232};
     QColor colorFormAccent{44, 112, 175};
     QColor colorFormDim{130, 130, 130};
+    QColor colorConflict{222, 72, 58}; // the mark of a timer that lacks a tuner
 
     // The mode and Remote buttons of the main caption bar.
     QColor colorModeText{135, 135, 135};

@@ -43,6 +43,8 @@ struct Section
 };
 
 constexpr int kMaxReminderMinutes = 24 * 60;
+// No box has more; a larger number would hide every conflict.
+constexpr int kMaxTuners = 16;
 
 // Reminders as one text: "key start title" per reminder, separated by ";", the title
 // percent-encoded so that no separator of ours or of the INI format can appear in it.
@@ -127,7 +129,7 @@ const std::array<Key, 16> kPlayer{{
      }},
 }};
 
-const std::array<Key, 10> kStb{{
+const std::array<Key, 11> kStb{{
     {"STB IP Address", QStringLiteral("0.0.0.0"), [](const S&, const C& c) { return V(c.address); },
      [](S&, C& c, const V& v) { c.address = v.toString(); }},
     {"STB Port", 8080, [](const S&, const C& c) { return V(c.port); },
@@ -149,6 +151,10 @@ const std::array<Key, 10> kStb{{
      [](S&, C& c, const V& v) { c.settings.stodPort = v.toInt(); }},
     {"STOD Streaming Protocol", 2, [](const S&, const C& c) { return V(c.settings.stodProtocol); },
      [](S&, C& c, const V& v) { c.settings.stodProtocol = v.toInt(); }},
+    // Added after the original keys: how many recordings on different transponders the box makes
+    // at once, for timer conflicts. At least one, whatever the file says.
+    {"Tuners", 1, [](const S&, const C& c) { return V(c.settings.tuners); },
+     [](S&, C& c, const V& v) { c.settings.tuners = std::clamp(v.toInt(), 1, kMaxTuners); }},
 }};
 
 const std::array<Section, 2> kSections{{

@@ -11,6 +11,7 @@
 #include "commands/KelvoCommandIds.h"
 #include "model/CQuarnDataModel.h"
 #include "model/CServiceElement.h"
+#include "model/ServiceKey.h"
 #include "player/CKelvoControlBar.h"
 #include "rcu/KelvoRCU.h"
 #include "rcu/KelvoRCUKeys.h"
@@ -385,6 +386,63 @@ TEST_F(MainFrameTest, TheTimerFormReturnsWhereItWasOpenedFrom)
             EXPECT_EQ(page->List()->GetCount(), static_cast<int>(db.Schedules().size()) + 1);
         }
     }
+}
+
+// A timer that would need the box's one tuner while another recording holds it: the form asks
+// first, naming that recording, and the box's refusal names it too.
+TEST_F(MainFrameTest, ConflictingTimerIsQuestionedAndTheRefusalNamesTheOther)
+{
+    ASSERT_TRUE(box.ok());
+    Start(box.port());
+    const CQuarnDataModel& db = app->Database();
+    int firstKey = -1;
+    int otherKey = -1;
+    int firstTp = -1;
+    for (const auto& s : db.Services()) {
+        if (s->type != 0)
+            continue;
+        if (firstKey < 0) {
+            firstKey = s->key;
+            firstTp = s->tpIdx;
+        } else if (otherKey < 0 && s->tpIdx != firstTp) {
+            otherKey = s->key;
+        }
+    }
+    ASSERT_GE(otherKey, 0);
+    const QString firstName = db.FindService(firstKey)->name;
+    // At night, weeks ahead, where the box has no timer.
+    const qint64 start = QDateTime(QDate::currentDate().addDays(30), QTime(3, 0)).toSecsSinceEpoch();
+    const auto timer = [&](int key, qint64 from) {
+        auto made = db.MakeSchedule(ServiceTypeOfKey(key), key & 0xFFF, 1, 1, nullptr);
+        made->start = from;
+        made->end = from + 3600;
+        return *made;
+    };
+    auto* form = static_cast<CKelvoViewScheduleEdit*>(Frame().View(ViewScheduleEdit));
+    const auto save = [&](const CScheduleElement& t) {
+        Frame().Messages().showGuide(firstKey);
+        Settle();
+        Frame().Messages().editSchedule(t);
+        Settle();
+        env.ClearMessages();
+        form->Save();
+        Settle();
+    };
+    save(timer(firstKey, start));
+    ASSERT_EQ(env.Messages(), QString());
+    const size_t before = db.Schedules().size();
+
+    save(timer(otherKey, start + 1800));
+    const QStringList messages = env.Messages().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(messages.size(), 3) << env.Messages().toStdString();
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("Timer Conflict|This timer conflicts with ") + firstName))
+        << messages[0].toStdString();
+    EXPECT_EQ(messages[1], QStringLiteral("Set Schedule Failure|Collision"));
+    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("It collides with ") + firstName))
+        << messages[2].toStdString();
+    EXPECT_EQ(Frame().CurrentView(), ViewScheduleEdit);
+    EXPECT_EQ(db.Schedules().size(), before);
 }
 
 // Cancel drops what was typed: when the list's selection brings the form back, it shows the timer
@@ -1014,8 +1072,8 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
          {"Setting", "Remote", "Save", "Nearby Set-top-boxes (STB) List",
           "IP address (Enter manually), part 1 of 4", "RTP",
           "Parental Password of your STB (to view Locked channels)", "Web server username",
-          "Web server password", "Stream to other device: ON", "Quick channel start: ON",
-          "Keep the screen on while watching: ON"}},
+          "Web server password", "1" /* the tuner count, read out as the protocol is */,
+          "Stream to other device: ON", "Quick channel start: ON", "Keep the screen on while watching: ON"}},
         {"guide grid", [&] { Frame().Commands().Trigger(ID_SHOW_GRID); }, grid},
         {"now and next", [&] { Frame().Commands().Trigger(ID_SHOW_NOW_NEXT); }, nowNext},
         {"guide search", [&] { Frame().Commands().Trigger(ID_SHOW_GUIDE_SEARCH); }, search},

@@ -314,6 +314,93 @@ TEST_F(DemoBoxReplies, SetAlarmCreatesChangesDeletesAndRefusesLikeTheBox)
     }
 }
 
+// A recording collides when, at some moment of one of its runs, the recordings then running would
+// need more transponders than the box has tuners. TV services 9 and 10 share a transponder, 11 and
+// 30 are each on another.
+TEST_F(DemoBoxReplies, SetAlarmCollidesWhenNoTunerIsFree)
+{
+    struct Timer
+    {
+        int svcIdx;
+        int type;
+        int mode;
+        int fromMinute; // after the held timer's start
+        int minutes;
+    };
+    struct Case
+    {
+        const char* name;
+        Timer timer;
+        int withOne; // error with one tuner
+        int withTwo;
+    };
+    const Case cases[] = {
+        {"another transponder", {11, 1, 1, 10, 30}, 2, 0},
+        {"the same transponder", {9, 1, 1, 10, 30}, 0, 0},
+        {"a play timer", {11, 0, 1, 10, 30}, 0, 0},
+        {"touching ends", {11, 1, 1, -30, 30}, 0, 0},
+        {"daily from the day before", {11, 1, 2, 10 - 1440, 30}, 2, 0},
+        {"daily from the day after", {11, 1, 2, 10 + 1440, 30}, 0, 0},
+        {"weekly from a week before", {11, 1, 3, 10 - 7 * 1440, 30}, 2, 0},
+        {"weekly from six days before", {11, 1, 3, 10 - 6 * 1440, 30}, 0, 0},
+    };
+    // 03:00 ten days ahead, every timer here between 02:30 and 04:00: clear of the generated
+    // timers, whatever the time of day (the daily one records an event around 06:00, at most two
+    // hours long).
+    const time_t now = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&now, &day);
+    day.tm_mday += 10;
+    day.tm_hour = 3;
+    day.tm_min = 0;
+    day.tm_sec = 0;
+    day.tm_isdst = -1;
+    const time_t base = std::mktime(&day);
+    const auto at = [&](int minutes) {
+        std::tm t{};
+        localtime_r(&base, &t);
+        t.tm_min += minutes;
+        t.tm_isdst = -1;
+        return std::mktime(&t);
+    };
+    const auto setAlarm = [&](int id, const Timer& t, Reply* r) {
+        const std::string text = "set_alarm&sat_idx=0&svc_type=0&svc_idx=" + std::to_string(t.svcIdx) +
+                                 "&alarm_id=" + std::to_string(id) + "&alarm_type=" + std::to_string(t.type) +
+                                 "&alarm_mode=" + std::to_string(t.mode) + "&alarm_days=0&stime=\"" +
+                                 boxTimeText(at(t.fromMinute)) + "\"&etime=\"" +
+                                 boxTimeText(at(t.fromMinute + t.minutes)) + "\"&evt_id=-1";
+        ask(port(), text, r, true);
+    };
+    for (const int tuners : {1, 2}) {
+        start({"--tuners", std::to_string(tuners)});
+        Reply held;
+        setAlarm(0, {10, 1, 1, 0, 60}, &held);
+        ASSERT_EQ(errorOf(held.doc, "alarm"), 0) << held.raw.body;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", tuners " + std::to_string(tuners));
+            Reply r;
+            setAlarm(0, c.timer, &r);
+            ASSERT_EQ(errorOf(r.doc, "alarm"), tuners == 1 ? c.withOne : c.withTwo) << r.raw.body;
+            if (errorOf(r.doc, "alarm") == 0) {
+                Timer off = c.timer;
+                off.mode = 0;
+                Reply removed;
+                setAlarm(r.doc.select_node("//alarm").node().attribute("id").as_int(), off, &removed);
+                ASSERT_EQ(errorOf(removed.doc, "alarm"), 0);
+            }
+        }
+        // Two tuners: a third transponder at once is one too many.
+        if (tuners == 2) {
+            Reply second;
+            Reply third;
+            setAlarm(0, {11, 1, 1, 10, 30}, &second);
+            ASSERT_EQ(errorOf(second.doc, "alarm"), 0);
+            setAlarm(0, {30, 1, 1, 20, 30}, &third);
+            EXPECT_EQ(errorOf(third.doc, "alarm"), 2);
+        }
+    }
+}
+
 TEST_F(DemoBoxReplies, SetAlarmReportsSlotAllocationWhenTheBoxIsFull)
 {
     start({"--max-alarms", "7"});

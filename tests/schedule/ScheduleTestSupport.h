@@ -54,6 +54,38 @@ inline const char* const kFewer = R"(
 </alarm_list>
 )";
 
+// Timers that need more than the one tuner: 4 and 5 overlap on two transponders, and episode 21
+// of series 7 (listed after episode 22) overlaps 5; episode 22, timer 30 and the play timer 31 are
+// alone.
+inline const char* const kConflicts = R"(
+<pin error="0"/>
+<svc_list>
+  <sat idx="3" degree="192" name="Astra">
+    <tp idx="7" streaming_possibility="1">
+      <svc idx="12" type="0"><service num="1" lcn="10">Das Erste</service></svc>
+      <svc idx="14" type="0"><service num="3" lcn="12">Sport 1</service></svc>
+    </tp>
+    <tp idx="8" streaming_possibility="1">
+      <svc idx="20" type="0"><service num="4" lcn="20">Arte</service></svc>
+    </tp>
+  </sat>
+</svc_list>
+<alarm_list>
+  <alarm id="4" type="1" mode="1" days="0" stime="2014-03-06T20:00" etime="2014-03-06T21:00">
+    <svc sat="3" type="0" idx="12">Das Erste</svc><evt id="501">Film</evt></alarm>
+  <alarm id="5" type="1" mode="1" days="0" stime="2014-03-06T20:30" etime="2014-03-06T21:30">
+    <svc sat="3" type="0" idx="20">Arte</svc><evt id="901">Doku</evt></alarm>
+  <alarm id="22" type="1" mode="1" days="0" stime="2014-03-13T20:00" etime="2014-03-13T20:45">
+    <svc sat="3" type="0" idx="14">Sport 1</svc><evt id="602">Match 2</evt><series id="7">League</series></alarm>
+  <alarm id="21" type="1" mode="1" days="0" stime="2014-03-06T21:15" etime="2014-03-06T21:45">
+    <svc sat="3" type="0" idx="14">Sport 1</svc><evt id="601">Match 1</evt><series id="7">League</series></alarm>
+  <alarm id="30" type="1" mode="1" days="0" stime="2014-03-08T10:00" etime="2014-03-08T11:00">
+    <svc sat="3" type="0" idx="20">Arte</svc><evt id="902">Alone</evt></alarm>
+  <alarm id="31" type="0" mode="1" days="0" stime="2014-03-06T20:00" etime="2014-03-06T21:00">
+    <svc sat="3" type="0" idx="20">Arte</svc><evt id="903">Watch</evt></alarm>
+</alarm_list>
+)";
+
 class Box
 {
 public:

@@ -361,6 +361,49 @@ TEST_F(ScheduleOnBox, RefusalsShowTheirTexts)
     EXPECT_EQ(SetAlarms().size(), std::size(cases));
 }
 
+// The box refuses a timer that would need a tuner another recording holds. The form asked first,
+// and the refusal names the timer too, found among the database's timers by the same rule.
+TEST_F(ScheduleOnBox, CollisionNamesTheTimerThatHoldsTheTuner)
+{
+    const CServiceElement* first = nullptr;
+    const CServiceElement* other = nullptr;
+    for (const auto& s : db.Services()) {
+        if (s->type != 0)
+            continue;
+        if (!first)
+            first = s.get();
+        else if (!other && s->tpIdx != first->tpIdx)
+            other = s.get();
+    }
+    ASSERT_NE(other, nullptr);
+    const int otherIdx = other->idx;
+    // At night, weeks ahead, where the box has no timer; MakeTimer takes the first TV service.
+    const qint64 start = QDateTime(QDate::currentDate().addDays(20), QTime(3, 0)).toSecsSinceEpoch();
+    const int held = MakeTimer(start, 3600);
+    ASSERT_GT(held, 0);
+    const QString holder = db.FindSchedule(held)->serviceName;
+    ASSERT_FALSE(holder.isEmpty());
+
+    auto made = db.MakeSchedule(0, otherIdx, 1, 1, nullptr);
+    made->start = start + 1800;
+    made->end = start + 5400;
+    QStringList asked;
+    form.SetConflictConfirmation([&](const QString& question) {
+        asked << question;
+        return true;
+    });
+    ASSERT_TRUE(form.Load(*made));
+    failures.clear();
+    form.Save();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(holder)) << asked[0].toStdString();
+    ASSERT_EQ(SetAlarms().size(), 1u) << "Yes sends it";
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0],
+              QStringLiteral("Set Schedule Failure|Collision\nIt collides with %1.").arg(holder));
+    EXPECT_EQ(db.FindSchedule(held)->start, start);
+}
+
 // A Type or Mode without a choice would go out as -1: Save says which one is missing and sends
 // nothing; the form keeps what the user entered.
 TEST_F(ScheduleOnBox, SaveWithoutATypeOrModeSendsNothing)

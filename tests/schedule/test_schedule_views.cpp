@@ -1,6 +1,7 @@
 // "My Schedule", the series list and the timer edit form, offscreen, filled from box replies.
 #include "commands/CMainFrameMessages.h"
 #include "commands/KelvoCommandIds.h"
+#include "res/CStringTable.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "tests/ui/UiTestHelpers.h"
 #include "ui/CKelvoButton.h"
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTimer>
+#include <iterator>
 #include <vector>
 
 using scheduletest::Box;
@@ -350,6 +352,112 @@ TEST_F(ScheduleViews, EditFormActions)
 // Pictures of the page, of the series view and of the edit form, for a look by eye (saved into
 // $KELVO_SCHEDULE_SHOTS, else the build folder); a few probes make sure the rows are drawn, also the
 // one whose service is unknown.
+// Timers that lack a tuner carry the skin's conflict mark, in My Schedule and in the series list,
+// and say so to a screen reader; a series is marked for its episode.
+TEST_F(ScheduleViews, ConflictingTimersAreMarked)
+{
+    ASSERT_TRUE(box.Load(scheduletest::kConflicts));
+    CKelvoPageSchedule page(box.db, messages, [] { return kNow; });
+    page.resize(321, 570);
+    mode = 0;
+    page.SetUiModeQuery([this] { return mode; });
+    page.RefreshContent();
+    CKelvoScheduleListBox* list = page.List();
+    const QColor mark = KelvoRes().colorConflict;
+    const int h = CKelvoScheduleListBox::kRowHeight;
+    const QImage shot = list->grab().toImage();
+    const QString dir = qEnvironmentVariableIsEmpty("KELVO_SCHEDULE_SHOTS")
+                            ? QStringLiteral("screenshots")
+                            : qEnvironmentVariable("KELVO_SCHEDULE_SHOTS");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(page.grab().save(dir + QStringLiteral("/schedule-conflicts.png")));
+    struct Row
+    {
+        int id; // the series entry by its first episode, which is not the conflicting one
+        bool marked;
+    };
+    const Row rows[] = {{22, true}, {4, true}, {5, true}, {30, false}, {31, false}};
+    ASSERT_EQ(list->GetCount(), static_cast<int>(std::size(rows)) + 1);
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        const CScheduleRow& row = list->Rows().Rows()[static_cast<size_t>(i)];
+        const int at = i * h;
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(row.schedule.id, rows[i].id);
+        EXPECT_EQ(row.conflicting, rows[i].marked);
+        EXPECT_EQ(shot.pixelColor(9, at + h / 2) == mark, rows[i].marked);
+        EXPECT_EQ(list->GetText(i).endsWith(CStringTable::Get(CStringTable::IDS_TIMER_CONFLICT_MARK)),
+                  rows[i].marked);
+    }
+
+    CKelvoViewSchedule view(box.db, messages);
+    view.resize(700, 400);
+    view.FillMembers(*box.db.Schedules()[0]);
+    const QImage series = view.List()->grab().toImage();
+    const QPoint probe = CKelvoSeriesListBox::ConflictRect().center();
+    ASSERT_EQ(view.List()->GetCount(), 2);
+    EXPECT_FALSE(view.List()->Rows().Rows()[0].conflicting);
+    EXPECT_NE(series.pixelColor(probe), mark);
+    EXPECT_TRUE(view.List()->Rows().Rows()[1].conflicting);
+    EXPECT_EQ(series.pixelColor(probe + QPoint(0, CKelvoSeriesListBox::kRowHeight)), mark);
+
+    // With a second tuner nothing conflicts.
+    box.db.Settings().tuners = 2;
+    page.RefreshContent();
+    for (const CScheduleRow& row : list->Rows().Rows())
+        EXPECT_FALSE(row.conflicting) << row.schedule.id;
+}
+
+// Saving a timer that would lack a tuner asks first, naming the timer it conflicts with; No stays
+// on the form and sends nothing.
+TEST_F(ScheduleViews, EditFormAsksBeforeSavingAConflictingTimer)
+{
+    ASSERT_TRUE(box.Load(scheduletest::kConflicts));
+    CKelvoViewScheduleEdit form(box.db, messages, [] { return kNow; });
+    QStringList questions;
+    bool yes = false;
+    form.SetConflictConfirmation([&](const QString& question) {
+        questions << question;
+        return yes;
+    });
+    // 20:10 to 20:40 on Das Erste: shares its transponder with 4, not with 5, which starts at 20:30.
+    CScheduleElement fresh = Stored(4);
+    fresh.id = 0;
+    fresh.eventId = -1;
+    fresh.start = Local(2014, 3, 6, 20, 10);
+    fresh.end = Local(2014, 3, 6, 20, 40);
+    ASSERT_TRUE(form.Load(fresh));
+    form.Save();
+    ASSERT_EQ(questions.size(), 1);
+    const QString when = CKelvoRes::FormatTime(KelvoRes().timeFormat, Local(2014, 3, 6, 20, 30));
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("Doku on Arte at ")) && questions[0].contains(when))
+        << questions[0].toStdString();
+    EXPECT_TRUE(sets.empty());
+    EXPECT_EQ(form.WorkingRecord().start, fresh.start) << "No stays on the form";
+
+    yes = true;
+    form.Save();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].start, fresh.start);
+
+    // A timer that conflicts with nothing, and a play timer, go out without a question.
+    for (const int id : {30, 31}) {
+        ASSERT_TRUE(form.Load(Stored(id)));
+        form.Save();
+        EXPECT_EQ(questions.size(), 2) << id;
+        EXPECT_EQ(sets.back().id, id);
+    }
+
+    // An answer about a timer the form no longer shows sends nothing.
+    ASSERT_TRUE(form.Load(fresh));
+    form.SetConflictConfirmation([&](const QString&) {
+        form.Load(Stored(30));
+        return true;
+    });
+    const size_t before = sets.size();
+    form.Save();
+    EXPECT_EQ(sets.size(), before);
+}
+
 TEST_F(ScheduleViews, Screenshots)
 {
     const QString dir = qEnvironmentVariableIsEmpty("KELVO_SCHEDULE_SHOTS")

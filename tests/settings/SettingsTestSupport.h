@@ -27,6 +27,7 @@ inline CBoxConnection Stored()
     c.settings.stodAddress = QStringLiteral("192.168.1.77");
     c.settings.stodPort = 1234;
     c.settings.stodProtocol = CBoxSettings::RTP;
+    c.settings.tuners = 2; // not on the form: saving it keeps the stored count
     return c;
 }
 
@@ -37,5 +38,6 @@ inline void PrintTo(const CBoxConnection& c, std::ostream* os)
     *os << "{address " << c.address.toStdString() << ", port " << c.port << ", protocol "
         << s.streamingProtocol << ", pin " << s.pinCode.toStdString() << ", user " << s.userName.toStdString()
         << ", password " << s.password.toStdString() << ", stod " << (s.stodEnabled ? "on " : "off ")
-        << s.stodAddress.toStdString() << ':' << s.stodPort << " protocol " << s.stodProtocol << '}';
+        << s.stodAddress.toStdString() << ':' << s.stodPort << " protocol " << s.stodProtocol << ", tuners "
+        << s.tuners << '}';
 }

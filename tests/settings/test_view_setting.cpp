@@ -122,6 +122,23 @@ TEST_F(SettingsView, AnUnknownStoredProtocolShowsNoRowAndIsSavedAsMinusOne)
     EXPECT_EQ(view->SaveToSettings().settings.stodProtocol, -1);
 }
 
+// The tuner count is chosen by its value; a stored count the list does not offer shows no row and
+// goes back as it was.
+TEST_F(SettingsView, TunersAreChosenFromTheListAndAnUnlistedCountIsKept)
+{
+    auto* tuners = Ctl<CKelvoComboBox>(V::IDC_TUNERS);
+    EXPECT_EQ(tuners->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(tuners->accessibleName(), CStringTable::Get(CStringTable::IDS_TUNERS));
+    tuners->setCurrentIndex(tuners->findData(4));
+    EXPECT_EQ(view->SaveToSettings().settings.tuners, 4);
+
+    CBoxConnection many = Stored();
+    many.settings.tuners = 12;
+    view->LoadFromSettings(many);
+    EXPECT_EQ(tuners->currentIndex(), -1);
+    EXPECT_EQ(view->SaveToSettings(), many);
+}
+
 TEST_F(SettingsView, TheAddressControlUnderTheKeyboard)
 {
     struct Case

@@ -63,6 +63,7 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     c.settings.stodAddress = QStringLiteral("10.0.0.77");
     c.settings.stodPort = 6006;
     c.settings.stodProtocol = 1;
+    c.settings.tuners = 3;
 }
 
 // Each key as it must appear in the file, with its default and the field it is loaded into.
@@ -113,6 +114,7 @@ const std::vector<KeyCase>& Keys()
         {"STB/STOD Port", 5004, [](const S&, const C& c) { return QVariant(c.settings.stodPort); }},
         {"STB/STOD Streaming Protocol", 2,
          [](const S&, const C& c) { return QVariant(c.settings.stodProtocol); }},
+        {"STB/Tuners", 1, [](const S&, const C& c) { return QVariant(c.settings.tuners); }},
     };
     return keys;
 }
@@ -290,6 +292,17 @@ TEST_F(SettingsStoreTest, PauseBufferStaysWithinItsRange)
         CBoxConnection c;
         store.Load(s, c);
         EXPECT_EQ(s.pauseBufferMb, loaded) << stored.toString().toStdString();
+    }
+}
+
+TEST_F(SettingsStoreTest, TunersAreAtLeastOne)
+{
+    for (const auto& [stored, loaded] : std::vector<std::pair<int, int>>{{-1, 1}, {0, 1}, {2, 2}, {99, 16}}) {
+        WriteRaw([stored = stored](QSettings& ini) { ini.setValue(QStringLiteral("STB/Tuners"), stored); });
+        CKelvoAppState s;
+        CBoxConnection c;
+        store.Load(s, c);
+        EXPECT_EQ(c.settings.tuners, loaded) << stored;
     }
 }
 

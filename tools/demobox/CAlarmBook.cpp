@@ -4,9 +4,12 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
+#include <set>
+#include <vector>
 
-CAlarmBook::CAlarmBook(const CChannelDatabase& db, qint64 boxNow, int maxAlarms)
-    : m_db(db), m_maxAlarms(maxAlarms)
+CAlarmBook::CAlarmBook(const CChannelDatabase& db, qint64 boxNow, int maxAlarms, int tuners)
+    : m_db(db), m_maxAlarms(maxAlarms), m_tuners(std::max(tuners, 1))
 {
     Q_UNUSED(boxNow);
     const DemoText patrol = CSingleByteCodec::plain(QStringLiteral("Harbour Patrol"));
@@ -104,11 +107,121 @@ bool CAlarmBook::fill(const Request& r, DemoAlarm* alarm) const
     return true;
 }
 
+namespace {
+
+constexpr qint64 kDay = 86400;
+
+// The alarm's runs as the box repeats them: once, or from its first start on every day (mode 2)
+// or week (mode 3) at the same local time of day.
+struct Runs
+{
+    qint64 start;
+    qint64 length;
+    int periodDays;
+
+    explicit Runs(const DemoAlarm& a)
+        : start(a.start), length(a.end - a.start), periodDays(a.mode == 2   ? 1
+                                                              : a.mode == 3 ? 7
+                                                                            : 0)
+    {}
+
+    qint64 startOf(qint64 k) const
+    {
+        return k == 0 ? start
+                      : QDateTime::fromSecsSinceEpoch(start).addDays(k * periodDays).toSecsSinceEpoch();
+    }
+
+    // The starts of the runs that overlap [from, to).
+    std::vector<qint64> within(qint64 from, qint64 to) const
+    {
+        std::vector<qint64> out;
+        if (periodDays == 0) {
+            if (start < to && from < start + length)
+                out.push_back(start);
+            return out;
+        }
+        const qint64 period = periodDays * kDay;
+        const qint64 first = std::max<qint64>(0, (from - length - start) / period - 1);
+        for (qint64 k = first; k < first + 64; ++k) {
+            const qint64 s = startOf(k);
+            if (s >= to)
+                break;
+            if (s + length > from)
+                out.push_back(s);
+        }
+        return out;
+    }
+};
+
+// A recording that is not switched off holds a tuner while it runs.
+bool holdsTuner(const DemoAlarm& a)
+{
+    return a.type == 1 && a.mode >= 1 && a.mode <= 3 && a.end > a.start;
+}
+
+} // namespace
+
+int CAlarmBook::transponderOf(const DemoAlarm& alarm) const
+{
+    const DemoService* service = m_db.findService(alarm.svcType, alarm.svcIdx);
+    return service ? service->satIdx * 65536 + service->tpIdx : -1;
+}
+
 bool CAlarmBook::collides(const DemoAlarm& alarm) const
 {
+    if (!holdsTuner(alarm))
+        return false;
+    std::vector<const DemoAlarm*> rivals;
+    qint64 longest = alarm.end - alarm.start;
     for (const auto& other : m_alarms) {
-        if (other.id != alarm.id && alarm.start < other.end && other.start < alarm.end)
-            return true;
+        if (other.id != alarm.id && holdsTuner(other)) {
+            rivals.push_back(&other);
+            longest = std::max(longest, other.end - other.start);
+        }
+    }
+    const Runs own(alarm);
+    // Runs of the alarm to look at: where a single rival lies, and from each first start one week
+    // ahead, after which every repeating timer has shown each of its weekdays.
+    std::set<qint64> starts;
+    const auto lookAt = [&](qint64 from, qint64 to) {
+        for (const qint64 s : own.within(from, to))
+            starts.insert(s);
+    };
+    lookAt(alarm.start, alarm.start + 7 * kDay + longest);
+    for (const DemoAlarm* r : rivals) {
+        if (Runs(*r).periodDays == 0)
+            lookAt(r->start, r->end);
+        else
+            lookAt(r->start - longest, r->start + 7 * kDay + 2 * longest);
+    }
+    const int ownTp = transponderOf(alarm);
+    for (const qint64 from : starts) {
+        const qint64 to = from + own.length;
+        // Every moment at which a rival's run begins within this run, and its start.
+        struct Span
+        {
+            qint64 from, to;
+            int tp;
+        };
+        std::vector<Span> spans;
+        std::vector<qint64> moments{from};
+        for (const DemoAlarm* r : rivals) {
+            const Runs runs(*r);
+            for (const qint64 s : runs.within(from, to)) {
+                spans.push_back({s, s + runs.length, transponderOf(*r)});
+                if (s > from)
+                    moments.push_back(s);
+            }
+        }
+        for (const qint64 at : moments) {
+            std::set<int> tps{ownTp};
+            for (const Span& sp : spans) {
+                if (sp.from <= at && at < sp.to)
+                    tps.insert(sp.tp);
+            }
+            if (int(tps.size()) > m_tuners)
+                return true;
+        }
     }
     return false;
 }

@@ -36,7 +36,7 @@ public:
         int eventId = -1;
     };
 
-    CAlarmBook(const CChannelDatabase& db, qint64 boxNow, int maxAlarms);
+    CAlarmBook(const CChannelDatabase& db, qint64 boxNow, int maxAlarms, int tuners = 1);
 
     const std::vector<DemoAlarm>& alarms() const { return m_alarms; }
 
@@ -49,12 +49,16 @@ public:
 
 private:
     bool fill(const Request& request, DemoAlarm* alarm) const;
+    // Whether the recordings running at some moment of one of the alarm's runs, itself included,
+    // would need more transponders than the box has tuners.
     bool collides(const DemoAlarm& alarm) const;
+    int transponderOf(const DemoAlarm& alarm) const;
     void addGenerated(int svcOrdinal, int day, int hour, int minute, int type, int mode, int seriesId,
                       const DemoText& seriesName);
 
     const CChannelDatabase& m_db;
     int m_maxAlarms;
+    int m_tuners;
     int m_nextId = 1;
     std::vector<DemoAlarm> m_alarms;
 };

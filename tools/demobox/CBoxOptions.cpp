@@ -54,6 +54,7 @@ QString CBoxOptions::usage()
         "                         dies or is killed leaves no box behind)\n"
         "  --clock-offset S       box clock minus real clock, in seconds (default 0)\n"
         "  --max-alarms N         timer slots (default 32)\n"
+        "  --tuners N             recordings on different transponders at once (default 1)\n"
         "  --request-delay MIN[:MAX]  answer each query after MIN to MAX ms (default 20:50, 0 none)\n"
         "  --help                 this text\n");
 }
@@ -194,6 +195,10 @@ bool CBoxOptions::parse(const QStringList& arguments, QString* error, bool* help
             if (!number(0, 100000, &n))
                 return false;
             maxAlarms = int(n);
+        } else if (name == QLatin1String("--tuners")) {
+            if (!number(1, 64, &n))
+                return false;
+            tuners = int(n);
         } else if (name == QLatin1String("--request-delay")) {
             if (!next(&text))
                 return false;

@@ -33,6 +33,8 @@ struct CBoxOptions
     int parentPid = 0; // 0: the box does not watch its parent
     qint64 clockOffset = 0;
     int maxAlarms = 32;
+    // Recordings on different transponders the box makes at once; more collide.
+    int tuners = 1;
     // --request-delay MIN[:MAX], milliseconds: each query is answered after a delay drawn from
     // [MIN, MAX], as a real box takes its time over every request.
     int requestDelayMin = 20;

@@ -52,7 +52,7 @@ QByteArray garbageBytes(qint64 count)
 CDemoBox::CDemoBox(CBoxOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)),
       m_db(m_options.services, m_options.seed, secondsNow() + m_options.clockOffset),
-      m_alarms(m_db, secondsNow() + m_options.clockOffset, m_options.maxAlarms)
+      m_alarms(m_db, secondsNow() + m_options.clockOffset, m_options.maxAlarms, m_options.tuners)
 {}
 
 CDemoBox::~CDemoBox()

@@ -2,6 +2,7 @@
 
 #include "commands/CMainFrameMessages.h"
 #include "model/CQuarnDataModel.h"
+#include "model/TimerConflicts.h"
 #include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
 #include "views/schedule/CKelvoScheduleListBox.h"
@@ -52,7 +53,8 @@ void CKelvoPageSchedule::RefreshContent(bool resetSelection)
 {
     const bool wasEnabled = m_list->updatesEnabled();
     m_list->setUpdatesEnabled(false);
-    const int sel = m_list->FillSchedules(m_db.Schedules(), resetSelection);
+    const int sel =
+        m_list->FillSchedules(m_db.Schedules(), resetSelection, TimerConflicts::ConflictingIds(m_db));
     m_list->setUpdatesEnabled(wasEnabled);
     if (sel >= 0 && m_uiMode && m_uiMode() == kScheduleMode)
         Announce(sel);

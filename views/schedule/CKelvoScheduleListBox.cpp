@@ -1,5 +1,6 @@
 #include "views/schedule/CKelvoScheduleListBox.h"
 
+#include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
 
 #include <QMouseEvent>
@@ -37,6 +38,8 @@ CKelvoScheduleListBox::Geometry CKelvoScheduleListBox::RowGeometry(int w)
     g.line3 = QRect(QPoint(20, 39), QPoint(w - 42 - 1, 54 - 1));
     g.line4 = QRect(QPoint(20, 54), QPoint(w - 42 - 1, 69 - 1));
     g.icon = QRect(QPoint(w - 42, 23), QPoint(w - 12 - 1, 53 - 1));
+    // In the margin left of the texts, the height of the row's lines.
+    g.conflict = QRect(QPoint(7, 6), QPoint(12 - 1, 69 - 1));
     return g;
 }
 
@@ -46,14 +49,18 @@ void CKelvoScheduleListBox::PlaceScrollBar()
     m_geometry = RowGeometry(ClientRect().width());
 }
 
-int CKelvoScheduleListBox::FillSchedules(const OwnedList<CScheduleElement>& schedules, bool resetSelection)
+int CKelvoScheduleListBox::FillSchedules(const OwnedList<CScheduleElement>& schedules, bool resetSelection,
+                                         const std::unordered_set<int>& conflicting)
 {
     const auto& res = KelvoRes();
-    m_rows.Fill(schedules, resetSelection, {res.timeFormat, res.dateFormatShort});
+    m_rows.Fill(schedules, resetSelection, {res.timeFormat, res.dateFormatShort}, conflicting);
     std::vector<QString> texts;
     texts.reserve(m_rows.Rows().size());
+    // The mark is a colour; a screen reader says it in words.
+    const QString mark = QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_TIMER_CONFLICT_MARK);
     for (const CScheduleRow& row : m_rows.Rows())
-        texts.push_back(row.isNew ? QStringLiteral("+") : row.eventName);
+        texts.push_back(row.isNew ? QStringLiteral("+")
+                                  : row.eventName + (row.conflicting ? mark : QString()));
     SetRows(std::move(texts));
     const int sel = m_rows.SelectionAfterFill();
     if (sel >= 0) {
@@ -109,6 +116,8 @@ void CKelvoScheduleListBox::DrawItemContent(QPainter& p, const QRect& rect, cons
     p.setClipRect(rect);
     res.imgIconsSchedule.Draw(p, g.icon.translated(at), row.iconFrame, CNxImages::HAlign::Centre,
                               CNxImages::VAlign::Centre);
+    if (row.conflicting)
+        p.fillRect(g.conflict.translated(at), res.colorConflict);
     if (row.scrambled)
         res.imgIconScrambled.Draw(p, g.scrambled.translated(at), 0, CNxImages::HAlign::Centre,
                                   CNxImages::VAlign::Centre);

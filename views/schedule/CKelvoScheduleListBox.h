@@ -18,14 +18,16 @@ public:
 
     // Refills from the database and selects the kept row (no notification); returns the selected
     // row or -1.
-    int FillSchedules(const OwnedList<CScheduleElement>& schedules, bool resetSelection);
+    // `conflicting`: ids of the timers that lack a tuner; their rows carry the conflict mark.
+    int FillSchedules(const OwnedList<CScheduleElement>& schedules, bool resetSelection,
+                      const std::unordered_set<int>& conflicting = {});
     const CScheduleListRows& Rows() const { return m_rows; }
     void KeepSelection(int row) { m_rows.KeepSelection(row); }
 
     // Row geometry relative to a row's top-left corner, for a client width.
     struct Geometry
     {
-        QRect number, scrambled, name, nameUnscrambled, lock, line2, line3, line4, icon;
+        QRect number, scrambled, name, nameUnscrambled, lock, line2, line3, line4, icon, conflict;
     };
     static Geometry RowGeometry(int width);
 

@@ -39,14 +39,16 @@ QRect CKelvoSeriesListBox::NameRect(int width) const
     return QRect(left, 7, qMax(0, width - 8 - left), 30);
 }
 
-void CKelvoSeriesListBox::FillMembers(const CScheduleElement& seriesEntry)
+void CKelvoSeriesListBox::FillMembers(const CScheduleElement& seriesEntry,
+                                      const std::unordered_set<int>& conflicting)
 {
     const bool wasEnabled = updatesEnabled();
     setUpdatesEnabled(false);
-    m_rows.Fill(seriesEntry, KelvoRes().timeFormat);
+    m_rows.Fill(seriesEntry, KelvoRes().timeFormat, conflicting);
     std::vector<QString> texts;
+    const QString mark = QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_TIMER_CONFLICT_MARK);
     for (const CSeriesRow& r : m_rows.Rows())
-        texts.push_back(r.name);
+        texts.push_back(r.name + (r.conflicting ? mark : QString()));
     m_hot = -1;
     SetRows(std::move(texts));
     setUpdatesEnabled(wasEnabled);
@@ -76,6 +78,8 @@ void CKelvoSeriesListBox::DrawItemContent(QPainter& p, const QRect& rect, const 
     const QPoint at = rect.topLeft();
     res.imgIconsSchedule.Draw(p, IconRect().translated(at), row.icon + (item.index == m_hot ? 5 : 0),
                               CNxImages::HAlign::Centre, CNxImages::VAlign::Centre);
+    if (row.conflicting)
+        p.fillRect(ConflictRect().translated(at), res.colorConflict);
     p.setPen(row.skipped ? res.colorColumn2 : res.colorText);
     p.setFont(res.fontNormal12);
     DrawLine(p, TimeRect().translated(at), row.timeLine);

@@ -18,13 +18,15 @@ public:
 
     explicit CKelvoSeriesListBox(CMainFrameMessages& messages, QWidget* parent = nullptr);
 
-    void FillMembers(const CScheduleElement& seriesEntry);
+    // `conflicting`: ids of the timers that lack a tuner; their rows carry the conflict mark.
+    void FillMembers(const CScheduleElement& seriesEntry, const std::unordered_set<int>& conflicting = {});
     void ClearMembers();
     const CSeriesRows& Rows() const { return m_rows; }
     int HotRow() const { return m_hot; }
 
     // Rectangles of a row relative to its top-left corner, for a client width.
     static QRect IconRect() { return QRect(12, 7, 30, 30); }
+    static QRect ConflictRect() { return QRect(3, 7, 5, 30); }
     QRect TimeRect() const { return QRect(50, 7, m_timeWidth, 30); }
     QRect NameRect(int width) const;
 

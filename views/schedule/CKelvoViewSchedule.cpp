@@ -1,13 +1,15 @@
 #include "views/schedule/CKelvoViewSchedule.h"
 
+#include "model/TimerConflicts.h"
 #include "res/CStringTable.h"
 #include "views/schedule/CKelvoSeriesListBox.h"
 #include "views/schedule/CScheduleCaption.h"
 
 #include <QPainter>
 
-CKelvoViewSchedule::CKelvoViewSchedule(const CQuarnDataModel&, CMainFrameMessages& messages, QWidget* parent)
-    : QWidget(parent), m_frame(this)
+CKelvoViewSchedule::CKelvoViewSchedule(const CQuarnDataModel& db, CMainFrameMessages& messages,
+                                       QWidget* parent)
+    : QWidget(parent), m_db(db), m_frame(this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_frame.SetSkinBorders(true);
@@ -23,7 +25,7 @@ CKelvoViewSchedule::CKelvoViewSchedule(const CQuarnDataModel&, CMainFrameMessage
 
 void CKelvoViewSchedule::FillMembers(const CScheduleElement& seriesEntry)
 {
-    m_list->FillMembers(seriesEntry);
+    m_list->FillMembers(seriesEntry, TimerConflicts::ConflictingIds(m_db));
 }
 
 void CKelvoViewSchedule::ClearMembers()

@@ -37,6 +37,7 @@ protected:
 private:
     void Layout();
 
+    const CQuarnDataModel& m_db;
     CKelvoFrameImpl m_frame;
     CKelvoSeriesListBox* m_list = nullptr;
     QPointer<CScheduleCaption> m_caption;

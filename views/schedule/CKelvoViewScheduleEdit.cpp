@@ -3,6 +3,7 @@
 #include "commands/CMainFrameMessages.h"
 #include "model/CQuarnDataModel.h"
 #include "model/ServiceKey.h"
+#include "model/TimerConflicts.h"
 #include "res/CStringTable.h"
 #include "ui/CDialogUnits.h"
 #include "ui/CKelvoButton.h"
@@ -75,6 +76,10 @@ CKelvoViewScheduleEdit::CKelvoViewScheduleEdit(const CQuarnDataModel& db, CMainF
         return QMessageBox::question(this, CStringTable::Get(CStringTable::IDS_CONFIRM_DELETE),
                                      CStringTable::Get(CStringTable::IDS_CONFIRM_DELETE_TEXT),
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
+    };
+    m_confirmConflict = [this](const QString& question) {
+        return QMessageBox::question(this, CStringTable::Get(CStringTable::IDS_TIMER_CONFLICT), question,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     m_picker = [this](int preselectedKey) {
         return CKelvoDlgChannelListSimple::Pick(m_db, preselectedKey, this);
@@ -287,7 +292,18 @@ void CKelvoViewScheduleEdit::Save()
             m_notice(CStringTable::Get(CStringTable::IDS_TIMER_EDIT), CStringTable::Get(missing));
         return;
     }
-    emit m_messages.setSchedule(RecordFromControls());
+    const CScheduleElement record = RecordFromControls();
+    if (const CScheduleElement* other = TimerConflicts::FirstConflict(m_db, record);
+        other && m_confirmConflict) {
+        const auto& res = KelvoRes();
+        const QString question =
+            CStringTable::Get(CStringTable::IDS_TIMER_CONFLICT_ASK)
+                .arg(ScheduleRows::TimerTitle(m_db, *other, {res.timeFormat, res.dateFormatShort}));
+        const quint64 asked = m_loads;
+        if (!m_confirmConflict(question) || asked != m_loads)
+            return; // No, or the answer was about a timer the form no longer shows
+    }
+    emit m_messages.setSchedule(record);
 }
 
 void CKelvoViewScheduleEdit::Delete()

@@ -33,6 +33,8 @@ public:
     using ServicePicker = std::function<int(int preselectedKey)>;
     // Asks whether the timer is really to be deleted.
     using DeleteConfirmation = std::function<bool()>;
+    // Asks whether a timer that lacks a tuner is to be saved all the same (the question's text).
+    using ConflictConfirmation = std::function<bool(const QString& question)>;
     // Tells the user why a timer cannot be edited (caption, text).
     using Notice = std::function<void(const QString& caption, const QString& text)>;
 
@@ -73,6 +75,7 @@ public:
     // the application's own message boxes).
     void SetServicePicker(ServicePicker picker) { m_picker = std::move(picker); }
     void SetDeleteConfirmation(DeleteConfirmation confirm) { m_confirmDelete = std::move(confirm); }
+    void SetConflictConfirmation(ConflictConfirmation confirm) { m_confirmConflict = std::move(confirm); }
     void SetNotice(Notice notice) { m_notice = std::move(notice); }
 
     // The view caption bar's content while this view is current: the back button and "Timer Edit".
@@ -82,7 +85,8 @@ public:
     CScheduleElement RecordFromControls() const;
 
     // Public for tests: the buttons' actions. Save tells the user through the notice, and sends
-    // nothing, while Type or Mode has no choice.
+    // nothing, while Type or Mode has no choice; it asks first when the timer would lack a tuner,
+    // naming the timer it conflicts with, and stays on the form on No.
     void Save();
     void Delete();
     void Cancel();
@@ -106,6 +110,7 @@ private:
     std::function<int()> m_uiMode;
     ServicePicker m_picker;
     DeleteConfirmation m_confirmDelete;
+    ConflictConfirmation m_confirmConflict;
     Notice m_notice;
     CKelvoFrameImpl m_frame;
 

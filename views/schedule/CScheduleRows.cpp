@@ -2,6 +2,7 @@
 
 #include "model/CQuarnDataModel.h"
 #include "model/ServiceKey.h"
+#include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
 
 #include <QDateTime>
@@ -64,6 +65,18 @@ CScheduleElement Detached(const CScheduleElement& schedule)
     return copy;
 }
 
+QString TimerTitle(const CQuarnDataModel& db, const CScheduleElement& timer, const Formats& formats)
+{
+    const CServiceElement* service = db.FindService(MakeServiceKey(timer.svcType, timer.svcIdx));
+    const QString serviceName = service ? service->name : timer.serviceName;
+    const QString when = CKelvoRes::FormatTime(formats.dateShort, timer.start) + QLatin1Char(' ') +
+                         CKelvoRes::FormatTime(formats.time, timer.start);
+    const QString name = !timer.eventName.isEmpty() ? timer.eventName : timer.seriesName;
+    if (name.isEmpty())
+        return CStringTable::Get(CStringTable::IDS_TIMER_UNNAMED).arg(serviceName, when);
+    return CStringTable::Get(CStringTable::IDS_TIMER_NAMED).arg(name, serviceName, when);
+}
+
 } // namespace ScheduleRows
 
 CScheduleRow CScheduleListRows::NewRow()
@@ -84,7 +97,7 @@ int CScheduleListRows::ClampSelection(int kept, int scheduleRows, bool reset)
 }
 
 void CScheduleListRows::Fill(const OwnedList<CScheduleElement>& schedules, bool resetSelection,
-                             const ScheduleRows::Formats& formats)
+                             const ScheduleRows::Formats& formats, const std::unordered_set<int>& conflicting)
 {
     m_rows.clear();
     m_rows.reserve(schedules.size() + 1);
@@ -104,6 +117,11 @@ void CScheduleListRows::Fill(const OwnedList<CScheduleElement>& schedules, bool 
         row.eventName = s->eventName;
         row.dateLine = CKelvoRes::FormatTime(formats.dateShort, s->start);
         row.durationLine = ScheduleRows::DurationLine(s->start, s->end, formats.time);
+        if (s->seriesId < 0)
+            row.conflicting = conflicting.contains(s->id);
+        else
+            row.conflicting = std::any_of(s->members.begin(), s->members.end(),
+                                          [&](const auto& m) { return m && conflicting.contains(m->id); });
         m_rows.push_back(std::move(row));
     }
     m_rows.push_back(NewRow());
@@ -136,7 +154,8 @@ std::optional<CScheduleElement> MakeNewSchedule(const CQuarnDataModel& db, int l
     return *made;
 }
 
-void CSeriesRows::Fill(const CScheduleElement& seriesEntry, const QString& timeFormat)
+void CSeriesRows::Fill(const CScheduleElement& seriesEntry, const QString& timeFormat,
+                       const std::unordered_set<int>& conflicting)
 {
     m_rows.clear();
     m_rows.reserve(seriesEntry.members.size());
@@ -149,6 +168,7 @@ void CSeriesRows::Fill(const CScheduleElement& seriesEntry, const QString& timeF
         row.skipped = row.icon == 2;
         row.timeLine = ScheduleRows::MemberTimeLine(m->start, m->end, timeFormat);
         row.name = m->seriesId >= 0 ? m->seriesName : m->serviceName;
+        row.conflicting = conflicting.contains(m->id);
         m_rows.push_back(std::move(row));
     }
 }

@@ -8,6 +8,7 @@
 #include <QTime>
 #include <QtGlobal>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,8 @@ int EntryIconFrame(const CScheduleElement& entry);
 int SeriesStepMode(int iconIndex);
 // A copy that is safe to keep across a reload: no service link, members copied the same way.
 CScheduleElement Detached(const CScheduleElement& schedule);
+// How a message names a timer: its event (or series) on its service at its start.
+QString TimerTitle(const CQuarnDataModel& db, const CScheduleElement& timer, const Formats& formats);
 
 } // namespace ScheduleRows
 
@@ -55,6 +58,7 @@ struct CScheduleRow
     QString eventName;
     QString dateLine;
     QString durationLine;
+    bool conflicting = false; // the timer, or an episode of the series, lacks a tuner
 };
 
 // The rows of "My Schedule": the database's schedules in list order, then the "+" row, and the
@@ -63,9 +67,9 @@ class CScheduleListRows final
 {
 public:
     // Refills from the database. The kept selection is reset to 0 on request, then clamped to
-    // the last schedule row, never the "+" row.
+    // the last schedule row, never the "+" row. `conflicting`: ids of timers that conflict.
     void Fill(const OwnedList<CScheduleElement>& schedules, bool resetSelection,
-              const ScheduleRows::Formats& formats);
+              const ScheduleRows::Formats& formats, const std::unordered_set<int>& conflicting = {});
 
     const std::vector<CScheduleRow>& Rows() const { return m_rows; }
     int ScheduleCount() const { return static_cast<int>(m_rows.size()) - 1; }
@@ -99,13 +103,15 @@ struct CSeriesRow
     bool skipped = false;
     QString timeLine;
     QString name;
+    bool conflicting = false;
 };
 
 // The members of one series entry.
 class CSeriesRows final
 {
 public:
-    void Fill(const CScheduleElement& seriesEntry, const QString& timeFormat);
+    void Fill(const CScheduleElement& seriesEntry, const QString& timeFormat,
+              const std::unordered_set<int>& conflicting = {});
     void Clear() { m_rows.clear(); }
     const std::vector<CSeriesRow>& Rows() const { return m_rows; }
     // The record a press on the row's state icon sends to the box; none for no such row.

@@ -31,6 +31,8 @@ constexpr int kContentWidthDlu = 516;
 constexpr int kSaveRightGap = 45;
 constexpr int kSaveFrames = 3;
 constexpr int kPortDigits = 5;
+// The tuner counts the form offers; a stored count beyond them shows no row and is kept.
+constexpr int kMaxTunersOffered = 8;
 
 struct LabelSpec
 {
@@ -56,6 +58,8 @@ const LabelSpec kLabels[] = {
     {CKelvoViewSetting::IDC_USER_LABEL, QRect(6, 156, 191, 12), CStringTable::IDS_WEB_USER,
      &CKelvoRes::fontBold14},
     {CKelvoViewSetting::IDC_PASSWORD_LABEL, QRect(6, 174, 191, 12), CStringTable::IDS_WEB_PASSWORD,
+     &CKelvoRes::fontBold14},
+    {CKelvoViewSetting::IDC_TUNERS_LABEL, QRect(6, 192, 191, 12), CStringTable::IDS_TUNERS,
      &CKelvoRes::fontBold14},
     {CKelvoViewSetting::IDC_STOD_TITLE, QRect(0, 216, 198, 12), CStringTable::IDS_STREAM_OTHER,
      &CKelvoRes::fontBold18},
@@ -213,6 +217,12 @@ void CKelvoViewSetting::BuildControls()
     m_pin = edit(IDC_PIN, 138, true);
     m_user = edit(IDC_USER, 156, false);
     m_password = edit(IDC_PASSWORD, 174, true);
+    m_tuners = new CKelvoComboBox(this, IDC_TUNERS);
+    m_tuners->setFont(res.fontNormal12);
+    m_tuners->SetColours(m_tuners->SelectedBackground(), res.colorBlack, res.colorText);
+    for (int n = 1; n <= kMaxTunersOffered; ++n)
+        m_tuners->addItem(QString::number(n), n);
+    place(m_tuners, IDC_TUNERS, QRect(396, 192, 120, kEditHeight));
     m_stodOn = radio(IDC_STOD_ON, 408, QStringLiteral("ON"));
     m_stodOff = radio(IDC_STOD_OFF, 472, QStringLiteral("OFF"));
     m_stodAddress = address(IDC_STOD_ADDRESS, 234);
@@ -256,11 +266,13 @@ void CKelvoViewSetting::BuildControls()
     m_pin->setAccessibleName(label(CStringTable::IDS_PARENTAL_PASSWORD));
     m_user->setAccessibleName(label(CStringTable::IDS_WEB_USER));
     m_password->setAccessibleName(label(CStringTable::IDS_WEB_PASSWORD));
+    m_tuners->setAccessibleName(label(CStringTable::IDS_TUNERS));
     m_stodAddress->SetReaderName(label(CStringTable::IDS_OTHER_IP));
     m_stodPort->setAccessibleName(label(CStringTable::IDS_OTHER_PORT));
     m_stodProtocol->setAccessibleName(label(CStringTable::IDS_OTHER_PROTOCOL));
     for (QAbstractButton* button : {m_stodOn, m_stodOff})
-        button->setAccessibleName(label(CStringTable::IDS_STREAM_OTHER) + QStringLiteral(": ") + button->text());
+        button->setAccessibleName(label(CStringTable::IDS_STREAM_OTHER) + QStringLiteral(": ") +
+                                  button->text());
 
     connect(m_address, &CKelvoIPAddressCtrl::fieldChanged, this, &CKelvoViewSetting::SyncConnectedBox);
     // Whichever way ON gets or loses its check (a click, the arrow keys within the group, loading),
@@ -332,6 +344,7 @@ void CKelvoViewSetting::LoadControls(const CBoxConnection& connection)
     m_pin->setText(values.pinCode);
     m_user->setText(values.userName);
     m_password->setText(values.password);
+    SelectProtocol(m_tuners, values.tuners);
     (values.stodEnabled ? m_stodOn : m_stodOff)->setChecked(true);
     SetStodEnabled(values.stodEnabled);
     m_stodAddress->SetOctets(values.stodAddress);
@@ -348,6 +361,7 @@ CSettingsInput::Values CKelvoViewSetting::Values() const
     values.pinCode = m_pin->text();
     values.userName = m_user->text();
     values.password = m_password->text();
+    values.tuners = SelectedProtocol(m_tuners);
     values.stodEnabled = m_stodOn->isChecked();
     values.stodAddress = m_stodAddress->Octets();
     values.stodPort = m_stodPort->text();

@@ -71,6 +71,8 @@ public:
         IDC_KEEP_SCREEN_ON_LABEL = 1040,
         IDC_KEEP_SCREEN_ON_ON = 1041,
         IDC_KEEP_SCREEN_ON_OFF = 1042,
+        IDC_TUNERS_LABEL = 1043,
+        IDC_TUNERS = 1044,
     };
     static constexpr int kCaptionHeight = 38;
     static constexpr int kSeparatorOverhang = 20;
@@ -173,6 +175,7 @@ private:
     CKelvoIPAddressCtrl* m_stodAddress = nullptr;
     QLineEdit* m_stodPort = nullptr;
     CKelvoComboBox* m_stodProtocol = nullptr;
+    CKelvoComboBox* m_tuners = nullptr;
 
     QPointer<QWidget> m_caption;
     CNxStatic* m_title = nullptr;

@@ -144,6 +144,7 @@ CSettingsInput::Values CSettingsInput::FromConnection(const CBoxConnection& conn
     values.pinCode = s.pinCode;
     values.userName = s.userName;
     values.password = s.password;
+    values.tuners = s.tuners;
     values.stodEnabled = s.stodEnabled;
     values.stodAddress = FromDotted(s.stodAddress);
     values.stodPort = QString::number(s.stodPort);
@@ -160,6 +161,8 @@ CBoxConnection CSettingsInput::ToConnection(const Values& values, const CBoxConn
     s.pinCode = values.pinCode;
     s.userName = values.userName;
     s.password = values.password;
+    if (values.tuners >= 1)
+        s.tuners = values.tuners;
     s.stodEnabled = values.stodEnabled;
     s.stodAddress = Dotted(values.stodAddress);
     s.stodPort = PortValue(values.stodPort);

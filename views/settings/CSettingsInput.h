@@ -52,6 +52,7 @@ public:
         QString pinCode;
         QString userName;
         QString password;
+        int tuners = -1; // -1: no row selected, which keeps the stored count
         bool stodEnabled = false;
         Octets stodAddress;
         QString stodPort;
