@@ -57,6 +57,11 @@ enum CommandId : int
     ID_GRID_LATER = 49445,
     ID_GRID_DAY = 49446,
     ID_GUIDE_SEARCH_TEXT = 49447,
+
+    // sound and subtitle tracks
+    ID_TRACKS = 49460,
+    ID_NEXT_AUDIO = 49461,
+    ID_NEXT_SUBTITLE = 49462,
 };
 
 } // namespace Kelvo

@@ -32,6 +32,7 @@ public:
         QRect mute;
         QRect volume;
         QRect infoBox;
+        QRect tracks;
     };
 
     CKelvoControlBar(const CQuarnDataModel& db, CMainFrameMessages& messages, QWidget* parent = nullptr);
@@ -60,7 +61,7 @@ public:
 
     CKelvoInfoBox* InfoBox() const { return m_infoBox; }
     CKelvoSliderCtrl* VolumeSlider() const { return m_volume; }
-    // The control with a command id (49200..49206), or nullptr.
+    // The control with a command id (49200..49206, the tracks button), or nullptr.
     QWidget* Control(int commandId) const;
 
     static Layout ComputeLayout(int width, bool channelListShown);
@@ -91,6 +92,7 @@ private:
     CKelvoButton* m_mute = nullptr;
     CKelvoSliderCtrl* m_volume = nullptr;
     CKelvoButton* m_channelList = nullptr;
+    CKelvoButton* m_tracks = nullptr;
     CKelvoButton* m_mini = nullptr;
     CKelvoButton* m_normal = nullptr;
     CKelvoInfoBox* m_infoBox = nullptr;

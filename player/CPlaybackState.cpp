@@ -81,3 +81,12 @@ void CPlaybackState::SetMute(bool mute)
     m_mute = mute;
     emit muteChanged(mute);
 }
+
+void CPlaybackState::SetTracks(const CTrackListElement& audio, const CTrackListElement& subtitles)
+{
+    if (audio == m_audio && subtitles == m_subtitles)
+        return;
+    m_audio = audio;
+    m_subtitles = subtitles;
+    emit tracksChanged();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/CTrackElement.h"
+
 #include <QObject>
 #include <QString>
 
@@ -39,6 +41,9 @@ public:
     int Volume() const { return m_volume; }
     bool IsMuted() const { return m_mute; }
     Phase CurrentPhase() const;
+    // The sound and subtitle tracks of what plays, and the ones in use; empty while nothing does.
+    const CTrackListElement& AudioTracks() const { return m_audio; }
+    const CTrackListElement& SubtitleTracks() const { return m_subtitles; }
 
     // Writers: the playback controller only. Each emits its signal on a real change, except
     // SetPending, which is announced at every step even to the same service.
@@ -50,6 +55,7 @@ public:
     void SetPaused(bool on);
     void SetVolume(int volume);
     void SetMute(bool mute);
+    void SetTracks(const CTrackListElement& audio, const CTrackListElement& subtitles);
 
 signals:
     void pendingServiceChanged(int key);
@@ -62,6 +68,7 @@ signals:
     void volumeChanged(int volume);
     void muteChanged(bool mute);
     void phaseChanged(CPlaybackState::Phase phase);
+    void tracksChanged();
 
 private:
     void AnnouncePhase(Phase before);
@@ -74,4 +81,6 @@ private:
     bool m_paused = false;
     int m_volume = 0;
     bool m_mute = false;
+    CTrackListElement m_audio;
+    CTrackListElement m_subtitles;
 };

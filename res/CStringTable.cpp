@@ -118,6 +118,9 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1114, "Now and next"},
     {1115, "Search the guide"},
     {1116, "Keys"},
+    {1130, "Sound and subtitles"},
+    {1131, "Next sound track"},
+    {1132, "Next subtitles"},
     {1200, "Full screen"},
     {1201, "Minimize"},
     {1202, "Maximize"},
@@ -144,6 +147,15 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1402, "On %1 at %2"},
     {1403, "Keep the screen on while watching"},
     {1404, "Remind me minutes before"},
+    {2000, "Sound"},
+    {2001, "Subtitles"},
+    {2002, "Off"},
+    {2003, "%1, audio description"},
+    {2004, "Track %1"},
+    {2005, "%1, teletext"},
+    {2006, "No other tracks"},
+    {2007, "Preferred sound languages"},
+    {2008, "Subtitle language"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

@@ -111,6 +111,9 @@ public:
         IDS_CMD_NOW_NEXT = 1114,
         IDS_CMD_GUIDE_SEARCH = 1115,
         IDS_CMD_KEY_TABLE = 1116,
+        IDS_CMD_TRACKS = 1130,
+        IDS_CMD_NEXT_AUDIO = 1131,
+        IDS_CMD_NEXT_SUBTITLE = 1132,
         // Names a screen reader says for controls that show only a picture.
         IDS_ACC_FULL_SCREEN = 1200,
         IDS_ACC_MINIMIZE = 1201,
@@ -140,5 +143,15 @@ public:
         IDS_REMINDER_BODY = 1402,
         IDS_KEEP_SCREEN_ON = 1403,
         IDS_REMINDER_MINUTES = 1404,
+        // Sound and subtitle tracks.
+        IDS_TRACK_AUDIO = 2000,
+        IDS_TRACK_SUBTITLES = 2001,
+        IDS_TRACK_OFF = 2002,
+        IDS_TRACK_DESCRIPTION = 2003,
+        IDS_TRACK_NUMBER = 2004,
+        IDS_TRACK_TELETEXT = 2005,
+        IDS_TRACK_NONE = 2006,
+        IDS_SETTING_AUDIO_LANGUAGES = 2007,
+        IDS_SETTING_SUBTITLE_LANGUAGE = 2008,
     };
 };

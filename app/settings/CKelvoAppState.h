@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QStringList>
 
 // What the main frame and the views share for the life of the process; the settings store keeps
 // part of it between runs. Plain values, one instance, owned by the application object.
@@ -49,6 +50,10 @@ struct CKelvoAppState
     bool keepScreenOn = true;
     // How many minutes before a "play" timer or a reminded guide event the user is told.
     int reminderMinutes = 2;
+    // Sound languages wanted, most wanted first, as ISO 639-2 tags; the store's default is the
+    // system's language, then English. The subtitle language, empty for none shown.
+    QStringList audioLanguages;
+    QString subtitleLanguage;
     // Guide events to be reminded of, kept until they start.
     QList<CReminderElement> reminders;
 };

@@ -1,5 +1,8 @@
 #include "CStreamer.h"
 
+#include "CSubtitleClock.h"
+#include "DemoTracks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +15,8 @@
 namespace {
 
 constexpr int kStopWaitMs = 2000;
+// Ten minutes of subtitle clock, repeated: written once per box in a few milliseconds.
+constexpr int kSubtitleSeconds = 600;
 
 } // namespace
 
@@ -49,18 +54,50 @@ QString CStreamer::url() const
     }
 }
 
-QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString& output, int protocol) const
+QString CStreamer::subtitleFile()
+{
+    if (!m_subtitleDir) {
+        m_subtitleDir =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kelvo-demobox-sub-XXXXXX"));
+        const QString path = m_subtitleDir->filePath(QStringLiteral("clock.sup"));
+        if (!m_subtitleDir->isValid() || !CSubtitleClock::Write(path, kSubtitleSeconds, 320, 240)) {
+            std::fprintf(stderr, "demobox: no subtitle file; streams go without subtitles\n");
+            return {};
+        }
+    }
+    const QString path = m_subtitleDir->filePath(QStringLiteral("clock.sup"));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString& output, int protocol)
 {
     const bool radio = service.type == 1;
-    const int tone = 330 + (service.ordinal % 12) * 40;
+    const bool description = DemoTracks::HasAudioDescription(service.ordinal);
+    const QString subtitles =
+        DemoTracks::HasSubtitles(service.ordinal, service.type) ? subtitleFile() : QString();
     QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
                         QStringLiteral("-nostats"), QStringLiteral("-loglevel"), QStringLiteral("error")};
+    int input = 0;
+    const int video = radio ? -1 : input++;
     if (!radio) {
         args << QStringLiteral("-re") << QStringLiteral("-f") << QStringLiteral("lavfi")
              << QStringLiteral("-i") << QStringLiteral("testsrc2=size=320x240:rate=15");
     }
-    args << QStringLiteral("-re") << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-         << QStringLiteral("sine=frequency=%1:sample_rate=48000").arg(tone);
+    QList<int> tones{DemoTracks::GermanTone(service.ordinal), DemoTracks::EnglishTone(service.ordinal)};
+    if (description)
+        tones << DemoTracks::DescriptionTone(service.ordinal);
+    const int firstSound = input;
+    for (int tone : tones) {
+        args << QStringLiteral("-re") << QStringLiteral("-f") << QStringLiteral("lavfi")
+             << QStringLiteral("-i") << QStringLiteral("sine=frequency=%1:sample_rate=48000").arg(tone);
+        ++input;
+    }
+    const int subtitleInput = subtitles.isEmpty() ? -1 : input++;
+    if (subtitleInput >= 0) {
+        // Each picture lasts until the next; the file repeats for as long as the stream runs.
+        args << QStringLiteral("-fix_sub_duration") << QStringLiteral("-stream_loop") << QStringLiteral("-1")
+             << QStringLiteral("-re") << QStringLiteral("-i") << subtitles;
+    }
     if (!radio) {
         QString filter;
         if (!m_settings.font.isEmpty() && m_dir) {
@@ -77,8 +114,13 @@ QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString
         }
         if (!filter.isEmpty())
             args << QStringLiteral("-vf") << filter;
-        args << QStringLiteral("-map") << QStringLiteral("0:v") << QStringLiteral("-map")
-             << QStringLiteral("1:a");
+        args << QStringLiteral("-map") << QStringLiteral("%1:v").arg(video);
+    }
+    for (int i = 0; i < tones.size(); ++i)
+        args << QStringLiteral("-map") << QStringLiteral("%1:a").arg(firstSound + i);
+    if (subtitleInput >= 0)
+        args << QStringLiteral("-map") << QStringLiteral("%1:s").arg(subtitleInput);
+    if (!radio) {
         // Cheap to encode and quick to show: tiny picture, fastest preset, a key frame a second.
         args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
              << QStringLiteral("ultrafast") << QStringLiteral("-tune") << QStringLiteral("zerolatency")
@@ -87,6 +129,20 @@ QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString
     }
     args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("64k")
          << QStringLiteral("-ac") << QStringLiteral("1");
+    // The languages go into the programme map's language descriptors, and the description track
+    // is marked as commentary for the visually impaired, as broadcasts mark it.
+    args << QStringLiteral("-metadata:s:a:0") << QStringLiteral("language=deu")
+         << QStringLiteral("-metadata:s:a:1") << QStringLiteral("language=eng");
+    if (description)
+        args << QStringLiteral("-metadata:s:a:2") << QStringLiteral("language=deu")
+             << QStringLiteral("-disposition:a:2") << QStringLiteral("visual_impaired");
+    if (subtitleInput >= 0) {
+        args << QStringLiteral("-c:s") << QStringLiteral("dvbsub") << QStringLiteral("-metadata:s:s:0")
+             << QStringLiteral("language=deu");
+        // A subtitle comes once a second; the multiplexer must not hold pictures and sound back
+        // waiting for it.
+        args << QStringLiteral("-max_interleave_delta") << QStringLiteral("100000");
+    }
     if (protocol != Hls && !m_settings.longSoundPackets) {
         // Sound goes out a frame per packet, as a broadcast carries it; ffmpeg would otherwise
         // gather a third of a second of it per packet and send it that much later. The RTP muxer

@@ -11,7 +11,8 @@
 #include <optional>
 
 // Sends the stream of one service the way the box does: a generated test picture with the
-// service's number and name burned in, and a tone (sound only for radio), encoded by an ffmpeg
+// service's number and name burned in, a tone per sound track (sound only for radio) and, on some
+// services, DVB subtitles (DemoTracks.h), encoded by an ffmpeg
 // child process as MPEG-TS over RTP or UDP to the client, or as an HLS playlist that the box's
 // web server hands out. At most one stream runs; it ends with the box.
 class CStreamer final : public QObject
@@ -58,7 +59,9 @@ public:
     static QString findFont();
 
 private:
-    QStringList ffmpegArguments(const DemoService& service, const QString& output, int protocol) const;
+    QStringList ffmpegArguments(const DemoService& service, const QString& output, int protocol);
+    // The subtitle clock file, written on first use; empty when it cannot be had.
+    QString subtitleFile();
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void removeHlsFiles();
 
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<CMuxDelaySwing> m_swing; // between ffmpeg and the client, when the delay swings
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_subtitleDir; // outlives the streams; m_dir is emptied per stream
     std::optional<DemoService> m_service;
     int m_protocol = -1;
     QString m_clientIp;

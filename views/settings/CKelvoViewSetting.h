@@ -71,6 +71,10 @@ public:
         IDC_KEEP_SCREEN_ON_LABEL = 1040,
         IDC_KEEP_SCREEN_ON_ON = 1041,
         IDC_KEEP_SCREEN_ON_OFF = 1042,
+        IDC_AUDIO_LANGUAGES_LABEL = 1043,
+        IDC_AUDIO_LANGUAGES = 1044,
+        IDC_SUBTITLE_LANGUAGE_LABEL = 1045,
+        IDC_SUBTITLE_LANGUAGE = 1046,
     };
     static constexpr int kCaptionHeight = 38;
     static constexpr int kSeparatorOverhang = 20;
@@ -90,6 +94,11 @@ public:
     // Keeping the screen on while a picture plays, likewise this computer's choice.
     void SetKeepScreenOn(bool on);
     bool KeepScreenOn() const;
+    // The preferred sound languages in order and the subtitle language (empty: none), shown by
+    // name and read back as ISO 639-2 tags; words that name no language are left out.
+    void SetLanguages(const QStringList& audio, const QString& subtitle);
+    QStringList AudioLanguages() const;
+    QString SubtitleLanguage() const;
     // What would make Save store a setting other than the one typed (see CSettingsInput::Check),
     // for a caller that refuses to save it and shows the message; the field at fault gets the
     // keyboard focus. SaveToSettings itself stores whatever the form holds.
@@ -168,6 +177,8 @@ private:
     CNxButton* m_quickStartOff = nullptr;
     CNxButton* m_keepScreenOn = nullptr;
     CNxButton* m_keepScreenOff = nullptr;
+    QLineEdit* m_audioLanguages = nullptr;
+    QLineEdit* m_subtitleLanguage = nullptr;
     CNxButton* m_stodOn = nullptr;
     CNxButton* m_stodOff = nullptr;
     CKelvoIPAddressCtrl* m_stodAddress = nullptr;
