@@ -5,7 +5,9 @@
 #include "res/CStringTable.h"
 
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 CKelvoTrackMenu::CKelvoTrackMenu(const CPlaybackState& now, QWidget* parent) : QMenu(parent)
 {

@@ -134,6 +134,7 @@ bool CMediaPlayer::Open(const QString& address)
             libvlc_media_add_option(media.get(), option.toUtf8().constData());
     }
     m_audioChosen = false;
+    m_subtitleChosen = false;
     m_lowLatencyWatch.stop();
     m_lowLatencyMedia = media && !options.isEmpty();
     // Even a failed open replaces the previous stream: the user asked for another one.
@@ -603,16 +604,31 @@ bool CMediaPlayer::SetAudioTrack(int id)
 
 bool CMediaPlayer::SetSubtitleTrack(int id)
 {
-    return m_player && libvlc_video_set_spu(m_player.get(), id) == 0;
+    if (!m_player || libvlc_video_set_spu(m_player.get(), id) != 0)
+        return false;
+    m_subtitleChosen = true;
+    return true;
 }
 
 void CMediaPlayer::DeliverTracks()
 {
     m_tracksPending.store(false);
-    if (!m_audioChosen) {
-        const int plain = CTrackLanguages::PlainInsteadOfDescription(AudioTracks());
-        if (plain >= 0)
-            libvlc_audio_set_track(m_player.get(), plain);
+    // The engine keeps a track chosen by hand for the next media, and picks a description track
+    // as readily as the plain one of its language: until the listener chooses, the preferences
+    // decide.
+    if (m_player && !m_audioChosen) {
+        const CTrackListElement audio = AudioTracks();
+        int wanted = CTrackLanguages::Preferred(audio, m_preferredAudio);
+        if (wanted < 0)
+            wanted = CTrackLanguages::PlainInsteadOfDescription(audio);
+        if (wanted >= 0 && wanted != audio.current)
+            libvlc_audio_set_track(m_player.get(), wanted);
+    }
+    if (m_player && !m_subtitleChosen && !m_preferredSubtitle.isEmpty()) {
+        const CTrackListElement subtitles = SubtitleTracks();
+        const int wanted = CTrackLanguages::Preferred(subtitles, {m_preferredSubtitle});
+        if (wanted >= 0 && subtitles.current < 0)
+            libvlc_video_set_spu(m_player.get(), wanted);
     }
     emit tracksChanged();
 }

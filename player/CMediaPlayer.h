@@ -235,6 +235,7 @@ private:
     QString m_preferredSubtitle;
     // The listener chose a sound track for this media; the engine's choice is no longer corrected.
     bool m_audioChosen = false;
+    bool m_subtitleChosen = false;
     std::atomic<bool> m_tracksPending{false};
     // Set by the engine's media-changed event, consumed by the first sign of life of that media.
     std::atomic<bool> m_audioPending{true};

@@ -148,3 +148,15 @@ int CTrackLanguages::PlainInsteadOfDescription(const CTrackListElement& list)
     }
     return -1;
 }
+
+int CTrackLanguages::Preferred(const CTrackListElement& list, const QStringList& preferred)
+{
+    for (const QString& wanted : preferred) {
+        const QString tag = Tag(wanted);
+        for (const CTrackElement& track : list.tracks) {
+            if (!tag.isEmpty() && !track.audioDescription && Tag(track.language) == tag)
+                return track.id;
+        }
+    }
+    return -1;
+}

@@ -41,4 +41,6 @@ public:
     // engine does not know that a description track is not what a listener who did not ask for
     // it wants, so a plain track of the same language wins over it. -1 when `current` stands.
     static int PlainInsteadOfDescription(const CTrackListElement& list);
+    // The track of the most preferred language in `list` (never an audio description), or -1.
+    static int Preferred(const CTrackListElement& list, const QStringList& preferred);
 };

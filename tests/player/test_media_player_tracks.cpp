@@ -87,6 +87,8 @@ protected:
         ASSERT_TRUE(box.ok()) << box.error();
         f.player->SetStartProfile(CMediaPlayer::StartLowLatency);
     }
+    // The engine's sound thread writes into the tap, which goes before the player does.
+    void TearDown() override { f.player->Stop(); }
 
     // The box streams TV service `ordinal` (its index among TV services) to our UDP port; the
     // player opens it with the preferences given. (Over RTP ffmpeg's packetiser drops the

@@ -267,19 +267,20 @@ INSTANTIATE_TEST_SUITE_P(Widths, ControlBarLayout,
 
 TEST_F(ControlBarTest, ModeAndWidthMoveTheRealControls)
 {
-    bar->resize(528, CKelvoControlBar::kHeight);
+    bar->resize(568, CKelvoControlBar::kHeight);
     EXPECT_FALSE(bar->InfoBox()->isVisibleTo(bar));
     EXPECT_FALSE(bar->Control(Kelvo::ID_CHANNEL_POPUP)->isVisibleTo(bar));
-    bar->resize(529, CKelvoControlBar::kHeight);
+    bar->resize(569, CKelvoControlBar::kHeight);
     EXPECT_TRUE(bar->InfoBox()->isVisibleTo(bar));
     EXPECT_EQ(bar->InfoBox()->geometry(), QRect(120, 7, 220, 45));
+    EXPECT_EQ(bar->Control(Kelvo::ID_TRACKS)->pos(), QPoint(569 - 214, 12));
     const int normalSlider = bar->VolumeSlider()->x();
 
     bar->SetDisplayMode(1);
     EXPECT_TRUE(bar->Control(Kelvo::ID_CHANNEL_POPUP)->isVisibleTo(bar));
-    EXPECT_EQ(bar->Control(Kelvo::ID_CHANNEL_POPUP)->pos(), QPoint(529 - 88, 12));
+    EXPECT_EQ(bar->Control(Kelvo::ID_CHANNEL_POPUP)->pos(), QPoint(569 - 88, 12));
     EXPECT_EQ(bar->VolumeSlider()->x(), normalSlider - 40);
-    EXPECT_EQ(bar->Control(Kelvo::ID_NORMAL_PLAYER)->pos(), QPoint(529 - 48, 12));
+    EXPECT_EQ(bar->Control(Kelvo::ID_NORMAL_PLAYER)->pos(), QPoint(569 - 48, 12));
     EXPECT_TRUE(bar->Control(Kelvo::ID_NORMAL_PLAYER)->isVisibleTo(bar));
     EXPECT_FALSE(bar->Control(Kelvo::ID_MINI_PLAYER)->isVisibleTo(bar));
     EXPECT_EQ(bar->sizeHint().height(), 58);
