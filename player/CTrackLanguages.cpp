@@ -2,6 +2,7 @@
 
 #include "res/CStringTable.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -41,6 +42,25 @@ QString Bibliographic(const QString& terminologic)
     return {};
 }
 
+// A language's name in its own words without a country: Qt names the language of its likeliest
+// locale, which for English is "American English" and would tell a British listener the wrong
+// thing. The name most of the language's locales share is the plain one.
+QString OwnName(QLocale::Language language)
+{
+    QHash<QString, int> counts;
+    QString best;
+    for (const QLocale& locale :
+         QLocale::matchingLocales(language, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString name = locale.nativeLanguageName();
+        if (name.isEmpty())
+            continue;
+        const int count = ++counts[name];
+        if (best.isEmpty() || count > counts.value(best))
+            best = name;
+    }
+    return best;
+}
+
 } // namespace
 
 QString CTrackLanguages::LanguageName(const QString& tag)
@@ -49,7 +69,7 @@ QString CTrackLanguages::LanguageName(const QString& tag)
     if (language == QLocale::AnyLanguage || language == QLocale::C)
         return {};
     const QLocale locale(language);
-    QString name = locale.language() == language ? locale.nativeLanguageName() : QString();
+    QString name = OwnName(language);
     if (name.isEmpty())
         name = QLocale::languageToString(language);
     if (!name.isEmpty())

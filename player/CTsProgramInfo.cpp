@@ -7,6 +7,19 @@ namespace {
 constexpr size_t kTsPacket = 188;
 constexpr uint8_t kTsSync = 0x47;
 
+// The sections' CRC (MPEG-2: polynomial 0x04C11DB7, no reflection); over a whole section, CRC
+// included, it is zero. A datagram damaged on the way must not replace a good map with nonsense.
+bool CrcHolds(const uint8_t* s, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<uint32_t>(s[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000U) != 0 ? (crc << 1) ^ 0x04C11DB7U : crc << 1;
+    }
+    return crc == 0;
+}
+
 } // namespace
 
 void CTsProgramInfo::Process(const uint8_t* data, size_t size)
@@ -48,6 +61,8 @@ void CTsProgramInfo::Packet(const uint8_t* p)
     if (at + length > kTsPacket || length < 12)
         return;
     const uint8_t* s = p + at;
+    if (!CrcHolds(s, length))
+        return;
     if (pid == 0 && s[0] == 0x00) {
         // The first programme other than the network information.
         for (size_t e = 8; e + 4 <= length - 4; e += 4) {
@@ -73,13 +88,13 @@ void CTsProgramInfo::Section(const uint8_t* s, size_t size)
         size_t d = at + 5;
         const size_t dEnd = d + infoLength;
         if (dEnd > end)
-            break;
+            return; // a map that does not add up tells nothing
         Stream stream;
         while (d + 2 <= dEnd) {
             const uint8_t tag = s[d];
             const size_t length = s[d + 1];
             if (d + 2 + length > dEnd)
-                break;
+                return;
             if (tag == 0x0A && length >= 4) {
                 for (size_t i = 0; i < 3; ++i)
                     stream.language += static_cast<char>(std::tolower(s[d + 2 + i]));
@@ -87,9 +102,13 @@ void CTsProgramInfo::Section(const uint8_t* s, size_t size)
             }
             d += 2 + length;
         }
+        if (d != dEnd)
+            return;
         streams[pid] = stream;
         at = dEnd;
     }
+    if (at != end)
+        return;
     const std::lock_guard lock(m_mutex);
     m_streams = std::move(streams);
 }
