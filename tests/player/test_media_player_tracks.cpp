@@ -90,21 +90,21 @@ protected:
     // The engine's sound thread writes into the tap, which goes before the player does.
     void TearDown() override { f.player->Stop(); }
 
-    // The box streams TV service `ordinal` (its index among TV services) to our UDP port; the
-    // player opens it with the preferences given. (Over RTP ffmpeg's packetiser drops the
-    // streams' languages, so the demo box's RTP streams carry none.)
-    void Zap(int ordinal, const QStringList& audio, const QString& subtitle = {})
+    // The box streams TV service `ordinal` (its index among TV services) to our UDP or RTP port;
+    // the player opens it with the preferences given.
+    void Zap(int ordinal, const QStringList& audio, const QString& subtitle = {}, bool rtp = false)
     {
         f.player->Stop();
         boxQuery(box.port(), "stop_streaming");
         const RawReply reply = boxQuery(
-            box.port(),
-            "start_streaming&sat_idx=0&svc_type=0&svc_idx=" + std::to_string(ordinal) +
-                "&net_protocol=1&net_client_ip=%22127.0.0.1%22&net_client_port=1234&pin_code=%228351%22");
+            box.port(), "start_streaming&sat_idx=0&svc_type=0&svc_idx=" + std::to_string(ordinal) +
+                            (rtp ? "&net_protocol=0&net_client_ip=%22127.0.0.1%22&net_client_port=5004"
+                                 : "&net_protocol=1&net_client_ip=%22127.0.0.1%22&net_client_port=1234") +
+                            "&pin_code=%228351%22");
         ASSERT_NE(reply.body.find("error=\"0\""), std::string::npos) << reply.body;
         tap.Clear();
         f.player->SetPreferredLanguages(audio, subtitle);
-        ASSERT_TRUE(f.player->Open(QStringLiteral("udp://@:1234")));
+        ASSERT_TRUE(f.player->Open(rtp ? QStringLiteral("rtp://@:5004") : QStringLiteral("udp://@:1234")));
         ASSERT_TRUE(f.player->Play());
     }
 
@@ -160,7 +160,8 @@ TEST_F(TrackTest, ChoosingASoundTrackChangesWhatIsHeard)
     ASSERT_TRUE(DemoTracks::HasAudioDescription(s));
     const std::vector<int> tones{DemoTracks::GermanTone(s), DemoTracks::EnglishTone(s),
                                  DemoTracks::DescriptionTone(s)};
-    Zap(s, {QStringLiteral("deu"), QStringLiteral("eng")});
+    // Over RTP, the box's default: the relay reads the description's mark from RTP datagrams.
+    Zap(s, {QStringLiteral("deu"), QStringLiteral("eng")}, {}, true);
     const CTrackListElement audio = WaitForAudio(3);
     ASSERT_EQ(audio.tracks.size(), 3);
     const CTrackElement* german = Find(audio, QStringLiteral("deu"), false);
@@ -194,15 +195,19 @@ TEST_F(TrackTest, PreferredLanguageIsChosenAtTheNextZap)
         QStringList preferred;
         const char* chosen;
         int tone;
+        bool rtp;
     };
     const Case cases[] = {
-        {{QStringLiteral("eng"), QStringLiteral("deu")}, "eng", tones[1]},
-        {{QStringLiteral("fra"), QStringLiteral("deu")}, "deu", tones[0]},
-        {{QStringLiteral("eng")}, "eng", tones[1]},
+        {{QStringLiteral("eng"), QStringLiteral("deu")}, "eng", tones[1], false},
+        {{QStringLiteral("fra"), QStringLiteral("deu")}, "deu", tones[0], false},
+        {{QStringLiteral("eng")}, "eng", tones[1], false},
+        // The box's RTP carries the languages as its UDP does.
+        {{QStringLiteral("eng"), QStringLiteral("deu")}, "eng", tones[1], true},
+        {{QStringLiteral("deu")}, "deu", tones[0], true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.preferred.join(QLatin1Char(',')).toStdString());
-        Zap(s, c.preferred);
+        SCOPED_TRACE(c.preferred.join(QLatin1Char(',')).toStdString() + (c.rtp ? " RTP" : " UDP"));
+        Zap(s, c.preferred, {}, c.rtp);
         const CTrackListElement audio = WaitForAudio(2);
         const CTrackElement* chosen = Find(audio, QString::fromLatin1(c.chosen), false);
         ASSERT_NE(chosen, nullptr) << Dump(audio);

@@ -1,5 +1,6 @@
 #include "CStreamer.h"
 
+#include "CRtpPacker.h"
 #include "CSubtitleClock.h"
 #include "DemoTracks.h"
 
@@ -145,17 +146,11 @@ QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString
     }
     if (protocol != Hls && !m_settings.longSoundPackets) {
         // Sound goes out a frame per packet, as a broadcast carries it; ffmpeg would otherwise
-        // gather a third of a second of it per packet and send it that much later. The RTP muxer
-        // passes options to its inner transport stream muxer only through its own dictionary.
-        if (protocol == Rtp)
-            args << QStringLiteral("-mpegts_muxer_options") << QStringLiteral("pes_payload_size=0");
-        else
-            args << QStringLiteral("-pes_payload_size") << QStringLiteral("0");
+        // gather a third of a second of it per packet and send it that much later.
+        args << QStringLiteral("-pes_payload_size") << QStringLiteral("0");
     }
     switch (protocol) {
-    case Rtp:
-        args << QStringLiteral("-f") << QStringLiteral("rtp_mpegts") << output;
-        break;
+    case Rtp: // wrapped in RTP by the box (CRtpPacker)
     case Udp:
         args << QStringLiteral("-f") << QStringLiteral("mpegts") << output;
         break;
@@ -191,18 +186,27 @@ bool CStreamer::start(const DemoService& service, int protocol, const QString& c
         removeHlsFiles();
         QString target = clientIp;
         int targetPort = clientPort;
-        if (protocol != Hls && m_settings.swing.period > 0) {
-            auto swing = std::make_unique<CMuxDelaySwing>(m_settings.swing, QHostAddress(clientIp),
-                                                          static_cast<quint16>(clientPort));
-            if (!swing->listen(why))
+        if (protocol == Rtp) {
+            auto packer =
+                std::make_unique<CRtpPacker>(QHostAddress(target), static_cast<quint16>(targetPort));
+            if (!packer->listen(why))
                 return false;
+            target = QStringLiteral("127.0.0.1");
+            targetPort = packer->port();
+            m_packer = std::move(packer);
+        }
+        if (protocol != Hls && m_settings.swing.period > 0) {
+            auto swing = std::make_unique<CMuxDelaySwing>(m_settings.swing, QHostAddress(target),
+                                                          static_cast<quint16>(targetPort));
+            if (!swing->listen(why)) {
+                m_packer.reset();
+                return false;
+            }
             target = QStringLiteral("127.0.0.1");
             targetPort = swing->port();
             m_swing = std::move(swing);
         }
-        if (protocol == Rtp)
-            output = QStringLiteral("rtp://%1:%2?pkt_size=1316").arg(target).arg(targetPort);
-        else if (protocol == Udp)
+        if (protocol == Rtp || protocol == Udp)
             output = QStringLiteral("udp://%1:%2?pkt_size=1316").arg(target).arg(targetPort);
         else
             output = m_dir->filePath(QStringLiteral("content.m3u8"));
@@ -220,6 +224,7 @@ bool CStreamer::start(const DemoService& service, int protocol, const QString& c
         if (!process->waitForStarted(5000)) {
             *why = QStringLiteral("cannot run %1: %2").arg(m_settings.ffmpeg, process->errorString());
             m_swing.reset();
+            m_packer.reset();
             return false;
         }
         m_process = std::move(process);
@@ -245,6 +250,7 @@ void CStreamer::stop()
         }
     }
     m_swing.reset();
+    m_packer.reset();
     m_service.reset();
     m_protocol = -1;
     m_clientIp.clear();
@@ -260,6 +266,7 @@ void CStreamer::onFinished(int exitCode, QProcess::ExitStatus status)
     if (m_process)
         m_process.release()->deleteLater();
     m_swing.reset();
+    m_packer.reset();
     m_service.reset();
     m_protocol = -1;
     m_clientIp.clear();
