@@ -52,12 +52,12 @@ class Run:
         self.app.start()
         return self.app
 
-    def configure(self, stb="", player=""):
-        """A settings store that already points at the demo box, with more lines of its sections."""
+    def configure(self, player=""):
+        """A settings store that already points at the demo box, with more lines of its player section."""
         os.makedirs(os.path.join(self.work, "config", "Dravik"), exist_ok=True)
         path = os.path.join(self.work, "config", "Dravik", "Kelvo+.conf")
         with open(path, "w") as f:
-            f.write(f"[STB]\nSTB%20IP%20Address=127.0.0.1\nSTB%20Port={self.box.port}\n{stb}")
+            f.write(f"[STB]\nSTB%20IP%20Address=127.0.0.1\nSTB%20Port={self.box.port}\n")
             if player:
                 f.write(f"[Player]\n{player}")
         os.chmod(path, 0o600)
@@ -789,8 +789,7 @@ def journey_tracks(run):
     """The languages of the settings choose English sound and German subtitles at the first zap;
     the track choice opens over the playing picture and turns the subtitles off from the keyboard."""
     run.start_box("--no-upnp")
-    # UDP: the box's streams carry their language tags there.
-    run.configure(stb="STB%20Streaming%20Protocol=1\n", player="AudioLanguages=eng,deu\nSubtitleLanguage=deu\n")
+    run.configure(player="AudioLanguages=eng,deu\nSubtitleLanguage=deu\n")
     app = run.start_app()
     play_first_tv_service(run)
     picture_moves(run, "playing")
