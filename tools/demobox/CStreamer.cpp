@@ -74,8 +74,11 @@ QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString
 {
     const bool radio = service.type == 1;
     const bool description = DemoTracks::HasAudioDescription(service.ordinal);
-    const QString subtitles =
-        DemoTracks::HasSubtitles(service.ordinal, service.type) ? subtitleFile() : QString();
+    // ffmpeg's HLS writer takes subtitles only as WebVTT beside the segments, and refuses to start
+    // with DVB subtitles: HLS goes without them.
+    const QString subtitles = protocol != Hls && DemoTracks::HasSubtitles(service.ordinal, service.type)
+                                  ? subtitleFile()
+                                  : QString();
     QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
                         QStringLiteral("-nostats"), QStringLiteral("-loglevel"), QStringLiteral("error")};
     int input = 0;
