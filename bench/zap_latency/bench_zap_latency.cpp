@@ -207,13 +207,19 @@ struct Protocol
     int playerPort;
 };
 
+// KELVO_BENCH_SERVICE=n: the TV service streamed (its index among TV services), 0 by default.
+int Service()
+{
+    return std::max(0, qEnvironmentVariableIntValue("KELVO_BENCH_SERVICE"));
+}
+
 bool StartStream(int boxPort, const Protocol& protocol)
 {
     (void)boxQuery(boxPort, "stop_streaming");
-    const std::string query =
-        "start_streaming&sat_idx=0&svc_type=0&svc_idx=0&net_protocol=" + std::to_string(protocol.code) +
-        "&net_client_ip=\"127.0.0.1\"&net_client_port=" +
-        std::to_string(protocol.code == 2 ? 0 : kRelayPort) + "&pin_code=\"8351\"";
+    const std::string query = "start_streaming&sat_idx=0&svc_type=0&svc_idx=" + std::to_string(Service()) +
+                              "&net_protocol=" + std::to_string(protocol.code) +
+                              "&net_client_ip=\"127.0.0.1\"&net_client_port=" +
+                              std::to_string(protocol.code == 2 ? 0 : kRelayPort) + "&pin_code=\"8351\"";
     const RawReply reply = boxQuery(boxPort, query, false, 20000);
     return reply.status == 200 && reply.body.find("error=\"0\"") != std::string::npos;
 }
