@@ -276,3 +276,75 @@ TEST_F(TrackTest, SubtitlesDrawIntoThePictureAndOffRemovesThem)
         QTest::qWaitFor([&] { return f.player->SubtitleTracks().current >= 0 && ClockShown(f); }, 15000))
         << DarkShare(f);
 }
+
+namespace {
+
+// The width of the white text in the band above the service's caption where the demo box's
+// teletext subtitle row lands (none in the test picture itself, whose colours are saturated); 0
+// when there is hardly any.
+int TeletextWidth(const PlayerFixture& f)
+{
+    const QImage image = f.surface->screen()->grabWindow(f.surface->winId()).toImage();
+    if (image.isNull())
+        return 0;
+    int left = image.width();
+    int right = -1;
+    int count = 0;
+    for (int y = image.height() * 182 / 240; y < image.height() * 200 / 240; ++y) {
+        for (int x = image.width() * 40 / 320; x < image.width() * 280 / 320; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) > 170) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                ++count;
+            }
+        }
+    }
+    return count >= 8 ? right - left + 1 : 0;
+}
+
+} // namespace
+
+// Each teletext subtitle page the stream offers is a track of its language; choosing one shows
+// that page over the picture, and a subtitle language chooses the page at the next zap.
+TEST_F(TrackTest, TeletextPagesAreChosenLikeSubtitleTracks)
+{
+    const int s = 3;
+    ASSERT_TRUE(DemoTracks::HasTeletextSubtitles(s, 0));
+    Zap(s, {QStringLiteral("deu")}, {}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ShowsPicture(); }, 15000));
+    CTrackListElement subtitles;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (subtitles = f.player->SubtitleTracks()).tracks.size() == 2; }, 10000));
+    const CTrackElement* german = Find(subtitles, QStringLiteral("deu"), false);
+    const CTrackElement* english = Find(subtitles, QStringLiteral("eng"), false);
+    ASSERT_TRUE(german && english) << Dump(subtitles);
+    EXPECT_TRUE(german->teletext && english->teletext);
+    EXPECT_EQ(CTrackLanguages::Label(*german, 1), QStringLiteral("Deutsch, teletext"));
+    EXPECT_EQ(subtitles.current, -1);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return TeletextWidth(f) > 0; }, 2000)) << TeletextWidth(f);
+
+    const CTrackElement germanPage = *german;
+    const CTrackElement englishPage = *english;
+    ASSERT_TRUE(f.player->SetSubtitleTrack(germanPage.id));
+    int germanWidth = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (germanWidth = TeletextWidth(f)) > 0; }, 6000));
+
+    // "Clock 00:00" is two letters longer than "Uhr 00:00".
+    ASSERT_TRUE(f.player->SetSubtitleTrack(englishPage.id));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TeletextWidth(f) > germanWidth + 4; }, 6000))
+        << TeletextWidth(f) << " against " << germanWidth;
+
+    ASSERT_TRUE(f.player->SetSubtitleTrack(-1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TeletextWidth(f) == 0; }, 3000)) << TeletextWidth(f);
+
+    Zap(s, {QStringLiteral("deu")}, QStringLiteral("eng"), true);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const CTrackListElement now = f.player->SubtitleTracks();
+            const CTrackElement* chosen = Find(now, QStringLiteral("eng"), false);
+            return chosen != nullptr && now.current == chosen->id && TeletextWidth(f) > germanWidth + 4;
+        },
+        15000))
+        << Dump(f.player->SubtitleTracks()) << " width " << TeletextWidth(f);
+}

@@ -2,6 +2,7 @@
 
 #include "CRtpPacker.h"
 #include "CSubtitleClock.h"
+#include "CTeletextClock.h"
 #include "DemoTracks.h"
 
 #include <QDir>
@@ -70,15 +71,35 @@ QString CStreamer::subtitleFile()
     return QFileInfo::exists(path) ? path : QString();
 }
 
+QString CStreamer::teletextFile()
+{
+    if (!m_subtitleDir)
+        (void)subtitleFile();
+    if (!m_subtitleDir || !m_subtitleDir->isValid())
+        return {};
+    const QString path = m_subtitleDir->filePath(QStringLiteral("clock.ts"));
+    if (!QFileInfo::exists(path)) {
+        const CTeletextClock::Page pages[] = {{DemoTracks::kTeletextGermanPage, "deu", "Uhr"},
+                                              {DemoTracks::kTeletextEnglishPage, "eng", "Clock"}};
+        if (!CTeletextClock::Write(path, kSubtitleSeconds, pages, 2)) {
+            std::fprintf(stderr, "demobox: no teletext file; streams go without teletext\n");
+            return {};
+        }
+    }
+    return path;
+}
+
 QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString& output, int protocol)
 {
     const bool radio = service.type == 1;
     const bool description = DemoTracks::HasAudioDescription(service.ordinal);
     // ffmpeg's HLS writer takes subtitles only as WebVTT beside the segments, and refuses to start
     // with DVB subtitles: HLS goes without them.
-    const QString subtitles = protocol != Hls && DemoTracks::HasSubtitles(service.ordinal, service.type)
-                                  ? subtitleFile()
-                                  : QString();
+    const QString subtitles =
+        protocol != Hls && DemoTracks::HasSubtitles(service.ordinal, service.type)           ? subtitleFile()
+        : protocol != Hls && DemoTracks::HasTeletextSubtitles(service.ordinal, service.type) ? teletextFile()
+                                                                                             : QString();
+    const bool teletext = subtitles.endsWith(QLatin1String(".ts"));
     QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
                         QStringLiteral("-nostats"), QStringLiteral("-loglevel"), QStringLiteral("error")};
     int input = 0;
@@ -99,8 +120,14 @@ QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString
     const int subtitleInput = subtitles.isEmpty() ? -1 : input++;
     if (subtitleInput >= 0) {
         // Each picture lasts until the next; the file repeats for as long as the stream runs.
-        args << QStringLiteral("-fix_sub_duration") << QStringLiteral("-stream_loop") << QStringLiteral("-1")
-             << QStringLiteral("-re") << QStringLiteral("-i") << subtitles;
+        // The teletext file has no clock references for ffmpeg to stamp its pages from; they
+        // carry their own stamps.
+        if (teletext)
+            args << QStringLiteral("-fix_teletext_pts") << QStringLiteral("0");
+        else
+            args << QStringLiteral("-fix_sub_duration");
+        args << QStringLiteral("-stream_loop") << QStringLiteral("-1") << QStringLiteral("-re")
+             << QStringLiteral("-i") << subtitles;
     }
     if (!radio) {
         QString filter;
@@ -141,8 +168,12 @@ QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString
         args << QStringLiteral("-metadata:s:a:2") << QStringLiteral("language=deu")
              << QStringLiteral("-disposition:a:2") << QStringLiteral("visual_impaired");
     if (subtitleInput >= 0) {
-        args << QStringLiteral("-c:s") << QStringLiteral("dvbsub") << QStringLiteral("-metadata:s:s:0")
-             << QStringLiteral("language=deu");
+        // Teletext goes as written, its pages' languages in its descriptor.
+        if (teletext)
+            args << QStringLiteral("-c:s") << QStringLiteral("copy");
+        else
+            args << QStringLiteral("-c:s") << QStringLiteral("dvbsub") << QStringLiteral("-metadata:s:s:0")
+                 << QStringLiteral("language=deu");
         // A subtitle comes once a second; the multiplexer must not hold pictures and sound back
         // waiting for it.
         args << QStringLiteral("-max_interleave_delta") << QStringLiteral("100000");

@@ -13,7 +13,7 @@
 
 // Sends the stream of one service the way the box does: a generated test picture with the
 // service's number and name burned in, a tone per sound track (sound only for radio) and, on some
-// services, DVB subtitles (DemoTracks.h), encoded by an ffmpeg
+// services, DVB or teletext subtitles (DemoTracks.h), encoded by an ffmpeg
 // child process as MPEG-TS over RTP (wrapped by the box) or UDP to the client, or as an HLS playlist that the
 // box's web server hands out. At most one stream runs; it ends with the box.
 class CStreamer final : public QObject
@@ -63,6 +63,8 @@ private:
     QStringList ffmpegArguments(const DemoService& service, const QString& output, int protocol);
     // The subtitle clock file, written on first use; empty when it cannot be had.
     QString subtitleFile();
+    // The teletext clock file (a transport stream), likewise.
+    QString teletextFile();
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void removeHlsFiles();
 

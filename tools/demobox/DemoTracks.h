@@ -34,4 +34,13 @@ inline bool HasSubtitles(int ordinal, int type)
     return type == 0 && ordinal % 6 == 0;
 }
 
+// Other TV services that the box reports as carrying teletext send teletext subtitles instead:
+// the same clock on page 888 in German and on page 889 in English.
+inline bool HasTeletextSubtitles(int ordinal, int type)
+{
+    return type == 0 && ordinal % 6 == 3;
+}
+constexpr int kTeletextGermanPage = 0x888;
+constexpr int kTeletextEnglishPage = 0x889;
+
 } // namespace DemoTracks
