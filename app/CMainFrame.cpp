@@ -22,6 +22,7 @@
 #include "player/CKelvoControlBar.h"
 #include "player/CKelvoOverlayManager.h"
 #include "player/CKelvoSATInfoBar.h"
+#include "player/CKelvoTrackMenu.h"
 #include "player/CKelvoViewPlayer.h"
 #include "player/CMediaPlayer.h"
 #include "player/CPlaybackState.h"
@@ -377,6 +378,7 @@ void CMainFrame::OnViewChanged(int index)
         m_setting->LoadFromSettings(m_app.Connection().Value());
         m_setting->SetQuickStart(m_app.Connection().QuickStart());
         m_setting->SetKeepScreenOn(m_state.keepScreenOn);
+        m_setting->SetLanguages(m_state.audioLanguages, m_state.subtitleLanguage);
     }
     m_commands->UpdateStates();
 }
@@ -465,6 +467,22 @@ void CMainFrame::ToggleChannelPopup()
         ShowChannelPopup(true);
 }
 
+void CMainFrame::ToggleTrackMenu()
+{
+    if (auto* open = findChild<CKelvoTrackMenu*>(); open != nullptr && open->isVisible()) {
+        open->close();
+        return;
+    }
+    auto* menu = new CKelvoTrackMenu(m_playback.Now(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &CKelvoTrackMenu::audioChosen, &m_playback, &CPlaybackController::ChooseAudioTrack);
+    connect(menu, &CKelvoTrackMenu::subtitleChosen, &m_playback, &CPlaybackController::ChooseSubtitleTrack);
+    const QWidget* button = m_controlBar->Control(Kelvo::ID_TRACKS);
+    const QPoint anchor = button != nullptr && button->isVisible() ? button->mapToGlobal(QPoint(0, 0))
+                                                                   : mapToGlobal(rect().center());
+    menu->PopupAbove(anchor);
+}
+
 void CMainFrame::ToggleRemote()
 {
     if (!m_remote)
@@ -502,6 +520,9 @@ void CMainFrame::SaveSettings()
     m_box.ForgetBox();
     m_app.Connection().Apply(m_setting->SaveToSettings(), m_setting->QuickStart());
     m_state.keepScreenOn = m_setting->KeepScreenOn();
+    m_state.audioLanguages = m_setting->AudioLanguages();
+    m_state.subtitleLanguage = m_setting->SubtitleLanguage();
+    m_playback.ApplyLanguages();
     // Saying "saved" when the file could not be written would lose the user's box at the next start
     // without a word.
     const bool saved = m_app.SaveSettings();

@@ -71,6 +71,9 @@ public:
     void ShowChannelPopup(bool show);
     bool IsChannelPopupShown() const;
     void ToggleChannelPopup();
+    // The choice of sound and subtitle tracks, opened above the control bar's tracks button (or in
+    // the middle of the window when the bar is hidden); a second press closes it.
+    void ToggleTrackMenu();
     void SetFullScreen(bool on);
     void ToggleRemote();
     // The refresh button: a reload, or the reason there is none.

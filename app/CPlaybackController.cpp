@@ -5,6 +5,7 @@
 #include "model/CQuarnDataModel.h"
 #include "player/CMediaPlayer.h"
 #include "res/CStringTable.h"
+#include "player/CTrackLanguages.h"
 
 #include <QTimerEvent>
 #include <algorithm>
@@ -28,6 +29,44 @@ CPlaybackController::CPlaybackController(CBoxController& box, CMediaPlayer& play
         m_player.SetTimeshiftFolder(m_buffer.Path());
     else
         qWarning("pause buffer: cannot make %s", qPrintable(m_buffer.Path()));
+    connect(&m_player, &CMediaPlayer::tracksChanged, this, &CPlaybackController::FollowTracks);
+    ApplyLanguages();
+}
+
+void CPlaybackController::ApplyLanguages()
+{
+    m_player.SetPreferredLanguages(m_state.audioLanguages, m_state.subtitleLanguage);
+}
+
+void CPlaybackController::FollowTracks()
+{
+    m_now.SetTracks(m_player.AudioTracks(), m_player.SubtitleTracks());
+}
+
+void CPlaybackController::ChooseAudioTrack(int id)
+{
+    if (m_player.SetAudioTrack(id))
+        FollowTracks();
+}
+
+void CPlaybackController::ChooseSubtitleTrack(int id)
+{
+    if (m_player.SetSubtitleTrack(id))
+        FollowTracks();
+}
+
+void CPlaybackController::NextAudioTrack()
+{
+    const CTrackListElement audio = m_player.AudioTracks();
+    if (audio.tracks.size() > 1)
+        ChooseAudioTrack(CTrackLanguages::NextId(audio, false));
+}
+
+void CPlaybackController::NextSubtitleTrack()
+{
+    const CTrackListElement subtitles = m_player.SubtitleTracks();
+    if (!subtitles.tracks.isEmpty())
+        ChooseSubtitleTrack(CTrackLanguages::NextId(subtitles, true));
 }
 
 CPlaybackController::~CPlaybackController() = default;

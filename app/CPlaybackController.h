@@ -38,6 +38,14 @@ public:
     void StepService(int direction);
     void SetVolume(int volume);
     void SetMute(bool muted);
+    // Sound and subtitle tracks of what plays, by the engine's id (-1: subtitles off); the Next
+    // forms step through them as the keys do.
+    void ChooseAudioTrack(int id);
+    void ChooseSubtitleTrack(int id);
+    void NextAudioTrack();
+    void NextSubtitleTrack();
+    // The preferred languages of the settings, for every stream started from now on.
+    void ApplyLanguages();
     // Applies the stored volume and mute to the player and the bars (the frame's creation).
     void ApplyStoredAudio();
 
@@ -94,6 +102,7 @@ private:
     void OnPausedChanged(bool paused);
     void WatchBuffer();
     void ForgetBuffer();
+    void FollowTracks();
 
     CBoxController& m_box;
     CMediaPlayer& m_player;

@@ -64,6 +64,11 @@ enum CommandId : int
     ID_CHANNEL_NUMBER_CANCEL = 49462,
     ID_PREVIOUS_CHANNEL = 49463,
     ID_LIVE = 49464,
+
+    // sound and subtitle tracks
+    ID_TRACKS = 49470,
+    ID_NEXT_AUDIO = 49471,
+    ID_NEXT_SUBTITLE = 49472,
 };
 
 } // namespace Kelvo

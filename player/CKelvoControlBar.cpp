@@ -45,6 +45,8 @@ CKelvoControlBar::CKelvoControlBar(const CQuarnDataModel& db, CMainFrameMessages
     m_volume->SetThumbLength(28);
     m_volume->setRange(0, 100);
     m_channelList = MakeButton(this, ID_CHANNEL_POPUP, IDB_CHANNEL_LIST, 4);
+    m_tracks = MakeButton(this, ID_TRACKS, IDB_TRACKS, 4);
+    m_tracks->setAccessibleName(CStringTable::Get(CStringTable::IDS_CMD_TRACKS));
     m_mini = MakeButton(this, ID_MINI_PLAYER, IDB_MINI_PLAYER, 4);
     m_normal = MakeButton(this, ID_NORMAL_PLAYER, IDB_NORMAL_PLAYER, 4);
     m_mini->hide();
@@ -96,6 +98,8 @@ QWidget* CKelvoControlBar::Control(int commandId) const
         return m_channelList;
     case ID_MINI_PLAYER:
         return m_mini;
+    case ID_TRACKS:
+        return m_tracks;
     case ID_NORMAL_PLAYER:
         return m_normal;
     case ID_LIVE:
@@ -220,12 +224,14 @@ CKelvoControlBar::Layout CKelvoControlBar::ComputeLayout(int width, bool channel
         l.channelList = QRect(w - 88, 12, 34, 34);
         c = w;
     }
+    // The tracks button sits left of the sound controls and takes its room from the info box.
+    l.tracks = QRect(c - 254, 12, 34, 34);
     l.volume = QRect(c - 199, 18, 100, 28);
     l.mute = QRect(c - 214, 18, 15, 28);
-    int info = c - 349;
+    int info = c - 389;
     if (liveShown) {
         // Taken from the information box, which has the most room to give.
-        const int right = l.mute.left() - 8;
+        const int right = l.tracks.left() - 8;
         l.live = QRect(right - kLiveWidth, 14, kLiveWidth, 30);
         l.behind = QRect(l.live.left() - 6 - kBehindWidth, 7, kBehindWidth, CKelvoInfoBox::kHeight);
         info = l.behind.left() - 6 - 120;
@@ -252,6 +258,7 @@ void CKelvoControlBar::LayoutBar()
     if (!l.channelList.isNull()) {
         m_channelList->move(l.channelList.topLeft());
     }
+    m_tracks->move(l.tracks.topLeft());
     m_volume->move(l.volume.topLeft());
     m_mute->move(l.mute.topLeft());
     if (l.infoBox.isNull()) {

@@ -37,6 +37,7 @@ public:
         // While the picture is behind live: how far, and the button back to live.
         QRect behind;
         QRect live;
+        QRect tracks;
     };
     static constexpr int kLiveWidth = 56;
     static constexpr int kBehindWidth = 150;
@@ -68,7 +69,7 @@ public:
 
     CKelvoInfoBox* InfoBox() const { return m_infoBox; }
     CKelvoSliderCtrl* VolumeSlider() const { return m_volume; }
-    // The control with a command id (49200..49206), or nullptr.
+    // The control with a command id (49200..49206, the tracks button), or nullptr.
     QWidget* Control(int commandId) const;
 
     static Layout ComputeLayout(int width, bool channelListShown, bool liveShown = false);
@@ -107,6 +108,7 @@ private:
     CKelvoButton* m_mute = nullptr;
     CKelvoSliderCtrl* m_volume = nullptr;
     CKelvoButton* m_channelList = nullptr;
+    CKelvoButton* m_tracks = nullptr;
     CKelvoButton* m_mini = nullptr;
     CKelvoButton* m_normal = nullptr;
     CKelvoInfoBox* m_infoBox = nullptr;

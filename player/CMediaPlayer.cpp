@@ -1,6 +1,7 @@
 #include "player/CMediaPlayer.h"
 
 #include "model/DottedIPv4.h"
+#include "player/CTrackLanguages.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -22,9 +23,13 @@ constexpr int kShownTenthsOfSteady = 6;
 // The steady rate is known after this many pictures in one second.
 constexpr int kSteadyShownMin = 5;
 
-constexpr std::array<libvlc_event_e, 5> kEngineEvents{
-    libvlc_MediaPlayerMediaChanged, libvlc_MediaPlayerStopped, libvlc_MediaPlayerTimeChanged,
-    libvlc_MediaPlayerVout, libvlc_MediaPlayerBuffering};
+constexpr std::array<libvlc_event_e, 8> kEngineEvents{
+    libvlc_MediaPlayerMediaChanged, libvlc_MediaPlayerStopped,   libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerVout,         libvlc_MediaPlayerBuffering, libvlc_MediaPlayerESAdded,
+    libvlc_MediaPlayerESDeleted,    libvlc_MediaPlayerESSelected};
+
+// The engine's code of teletext, "telx" in memory order.
+constexpr uint32_t kTeletext = 't' | ('e' << 8) | ('l' << 16) | (uint32_t{'x'} << 24);
 
 QString FourCCText(uint32_t fourcc)
 {
@@ -127,7 +132,7 @@ bool CMediaPlayer::Open(const QString& address)
     if (!location.isEmpty())
         media.reset(libvlc_media_new_location(m_instance.get(), location.constData()));
     if (media) {
-        for (const QString& option : options)
+        for (const QString& option : options + LanguageOptions(m_preferredAudio, m_preferredSubtitle))
             libvlc_media_add_option(media.get(), option.toUtf8().constData());
         if (!m_timeshiftFolder.isEmpty()) {
             const QByteArray path = ":input-timeshift-path=" + QFile::encodeName(m_timeshiftFolder);
@@ -137,6 +142,8 @@ bool CMediaPlayer::Open(const QString& address)
             libvlc_media_add_option(media.get(), granularity.constData());
         }
     }
+    m_audioChosen = false;
+    m_subtitleChosen = false;
     m_lowLatencyWatch.stop();
     m_lowLatencyMedia = media && !options.isEmpty();
     // Even a failed open replaces the previous stream: the user asked for another one.
@@ -437,6 +444,14 @@ void CMediaPlayer::OnEngineEvent(const libvlc_event_t* event, void* self)
         if (event->u.media_player_buffering.new_cache >= 100.0f)
             player->PostFirstUpdate();
         break;
+    case libvlc_MediaPlayerESAdded:
+    case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected:
+        // A stream's tracks come in a burst; one look at them after it is enough.
+        if (!player->m_tracksPending.exchange(true))
+            QMetaObject::invokeMethod(
+                player, [player] { player->DeliverTracks(); }, Qt::QueuedConnection);
+        break;
     default:
         break;
     }
@@ -513,4 +528,125 @@ void CMediaPlayer::SetState(PlayState state)
 void CMediaPlayer::DeliverVideoOutput(bool present)
 {
     emit videoOutputChanged(present);
+}
+
+void CMediaPlayer::SetPreferredLanguages(const QStringList& audio, const QString& subtitle)
+{
+    m_preferredAudio = audio;
+    m_preferredSubtitle = subtitle;
+}
+
+QStringList CMediaPlayer::LanguageOptions(const QStringList& audio, const QString& subtitle)
+{
+    QStringList options;
+    const QStringList audioTags = CTrackLanguages::EngineList(audio);
+    if (!audioTags.isEmpty())
+        options << QStringLiteral(":audio-language=%1").arg(audioTags.join(QLatin1Char(',')));
+    const QStringList subtitleTags = CTrackLanguages::EngineList({subtitle.trimmed()});
+    if (!subtitle.trimmed().isEmpty() && !subtitleTags.isEmpty())
+        options << QStringLiteral(":sub-language=%1").arg(subtitleTags.join(QLatin1Char(',')));
+    return options;
+}
+
+// The engine names its tracks "Track 1 - [German]"; the languages and descriptions come from the
+// media's track list, in the same order, and, where our relay reads the programme map, from the
+// map itself under the same ids (the PIDs), which also tells the audio description apart.
+CTrackListElement CMediaPlayer::Tracks(libvlc_track_type_t type)
+{
+    CTrackListElement list;
+    if (!m_player)
+        return list;
+    const bool audio = type == libvlc_track_audio;
+    libvlc_track_description_t* descriptions = audio ? libvlc_audio_get_track_description(m_player.get())
+                                                     : libvlc_video_get_spu_description(m_player.get());
+    for (const libvlc_track_description_t* d = descriptions; d != nullptr; d = d->p_next) {
+        if (d->i_id >= 0) {
+            CTrackElement track;
+            track.id = d->i_id;
+            list.tracks << track;
+        }
+    }
+    if (descriptions != nullptr)
+        libvlc_track_description_list_release(descriptions);
+    list.current = audio ? libvlc_audio_get_track(m_player.get()) : libvlc_video_get_spu(m_player.get());
+
+    m_tracks.Reset();
+    if (m_media) {
+        libvlc_media_track_t** tracks = nullptr;
+        const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+        m_tracks = vlc::TrackList(tracks, tracks != nullptr ? count : 0);
+    }
+    qsizetype position = 0;
+    for (unsigned i = 0; i < m_tracks.Count() && position < list.tracks.size(); ++i) {
+        const libvlc_media_track_t* t = m_tracks.At(i);
+        if (t == nullptr || t->i_type != type)
+            continue;
+        CTrackElement& track = list.tracks[position++];
+        if (t->psz_language != nullptr)
+            track.language = QString::fromUtf8(t->psz_language).trimmed().toLower();
+        if (t->psz_description != nullptr)
+            track.description = QString::fromUtf8(t->psz_description);
+        track.teletext = t->i_codec == kTeletext;
+    }
+    m_tracks.Reset();
+    const std::map<int, CTsProgramInfo::Stream> map =
+        m_relay ? m_relay->Program().Streams() : std::map<int, CTsProgramInfo::Stream>{};
+    for (CTrackElement& track : list.tracks) {
+        const auto it = map.find(track.id);
+        if (it == map.end())
+            continue;
+        if (!it->second.language.empty())
+            track.language = QString::fromStdString(it->second.language);
+        track.audioDescription = audio && it->second.audioType == 3;
+    }
+    return list;
+}
+
+CTrackListElement CMediaPlayer::AudioTracks()
+{
+    return Tracks(libvlc_track_audio);
+}
+
+CTrackListElement CMediaPlayer::SubtitleTracks()
+{
+    return Tracks(libvlc_track_text);
+}
+
+bool CMediaPlayer::SetAudioTrack(int id)
+{
+    if (!m_player || libvlc_audio_set_track(m_player.get(), id) != 0)
+        return false;
+    m_audioChosen = true;
+    return true;
+}
+
+bool CMediaPlayer::SetSubtitleTrack(int id)
+{
+    if (!m_player || libvlc_video_set_spu(m_player.get(), id) != 0)
+        return false;
+    m_subtitleChosen = true;
+    return true;
+}
+
+void CMediaPlayer::DeliverTracks()
+{
+    m_tracksPending.store(false);
+    // The engine keeps a track chosen by hand for the next media, and picks a description track
+    // as readily as the plain one of its language: until the listener chooses, the preferences
+    // decide.
+    if (m_player && !m_audioChosen) {
+        const CTrackListElement audio = AudioTracks();
+        int wanted = CTrackLanguages::Preferred(audio, m_preferredAudio);
+        if (wanted < 0)
+            wanted = CTrackLanguages::PlainInsteadOfDescription(audio);
+        if (wanted >= 0 && wanted != audio.current)
+            libvlc_audio_set_track(m_player.get(), wanted);
+    }
+    if (m_player && !m_subtitleChosen && !m_preferredSubtitle.isEmpty()) {
+        const CTrackListElement subtitles = SubtitleTracks();
+        const int wanted = CTrackLanguages::Preferred(subtitles, {m_preferredSubtitle});
+        if (wanted >= 0 && subtitles.current < 0)
+            libvlc_video_set_spu(m_player.get(), wanted);
+    }
+    emit tracksChanged();
 }

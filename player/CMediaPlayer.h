@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/CStreamRelay.h"
+#include "player/CTrackElement.h"
 #include "player/VlcHandles.h"
 
 #include <QObject>
@@ -164,6 +165,23 @@ public:
     bool GetVideoTrack(QString& codec, int& width, int& height, double* frameRate = nullptr);
     bool GetAudioTrack(QString& codec, int& rate, int& channels);
 
+    // Languages (ISO 639-2 tags, most wanted first) the engine picks sound and subtitles by, from
+    // the next Open on: it chooses before the first sound plays. No subtitle language: none shown.
+    void SetPreferredLanguages(const QStringList& audio, const QString& subtitle);
+    const QStringList& PreferredAudio() const { return m_preferredAudio; }
+    const QString& PreferredSubtitle() const { return m_preferredSubtitle; }
+    // The engine's per-media options for the preferences; empty where it is left to itself.
+    static QStringList LanguageOptions(const QStringList& audio, const QString& subtitle);
+
+    // The current media's sound and subtitle tracks as the engine knows them now (they come as
+    // the stream reveals them: `tracksChanged`), with the one in use.
+    CTrackListElement AudioTracks();
+    CTrackListElement SubtitleTracks();
+    // Chooses a track by the engine's id; for subtitles -1 turns them off. False when the engine
+    // refused.
+    bool SetAudioTrack(int id);
+    bool SetSubtitleTrack(int id);
+
     // For engine operations this class does not wrap.
     libvlc_media_player_t* Handle() const { return m_player.get(); }
 
@@ -185,6 +203,8 @@ signals:
     // Low-latency start met a network it could not keep up with and will open the next RTP or
     // UDP stream with this larger cache.
     void lowLatencyCacheChanged(int cacheMs);
+    // A track came, went or was chosen (by the engine or by us).
+    void tracksChanged();
 
 private:
     static void OnEngineEvent(const libvlc_event_t* event, void* self);
@@ -197,6 +217,8 @@ private:
     const libvlc_media_track_t* FindTrack(libvlc_track_type_t type);
     PlaySecond Counters() const;
     void WatchLowLatencyPlay();
+    void DeliverTracks();
+    CTrackListElement Tracks(libvlc_track_type_t type);
 
     std::unique_ptr<CStreamRelay> m_relay; // outlives nothing the engine holds: it only sends
     vlc::Instance m_instance;
@@ -220,6 +242,12 @@ private:
     PlaySecond m_countsSeen;
     int m_steadyShown = 0;
     QTimer m_lowLatencyWatch;
+    QStringList m_preferredAudio;
+    QString m_preferredSubtitle;
+    // The listener chose a sound track for this media; the engine's choice is no longer corrected.
+    bool m_audioChosen = false;
+    bool m_subtitleChosen = false;
+    std::atomic<bool> m_tracksPending{false};
     // Set by the engine's media-changed event, consumed by the first sign of life of that media.
     std::atomic<bool> m_audioPending{true};
 };

@@ -89,3 +89,12 @@ void CPlaybackState::SetBehindLive(qint64 ms)
     m_behindMs = ms;
     emit behindLiveChanged(ms);
 }
+
+void CPlaybackState::SetTracks(const CTrackListElement& audio, const CTrackListElement& subtitles)
+{
+    if (audio == m_audio && subtitles == m_subtitles)
+        return;
+    m_audio = audio;
+    m_subtitles = subtitles;
+    emit tracksChanged();
+}

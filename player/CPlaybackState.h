@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/CTrackElement.h"
+
 #include <QObject>
 #include <QString>
 
@@ -42,6 +44,9 @@ public:
     // How far the picture is behind the live stream (pausing live keeps what comes meanwhile);
     // 0 live.
     qint64 BehindLiveMs() const { return m_behindMs; }
+    // The sound and subtitle tracks of what plays, and the ones in use; empty while nothing does.
+    const CTrackListElement& AudioTracks() const { return m_audio; }
+    const CTrackListElement& SubtitleTracks() const { return m_subtitles; }
 
     // Writers: the playback controller only. Each emits its signal on a real change, except
     // SetPending, which is announced at every step even to the same service.
@@ -54,6 +59,7 @@ public:
     void SetVolume(int volume);
     void SetMute(bool mute);
     void SetBehindLive(qint64 ms);
+    void SetTracks(const CTrackListElement& audio, const CTrackListElement& subtitles);
 
 signals:
     void pendingServiceChanged(int key);
@@ -67,6 +73,7 @@ signals:
     void muteChanged(bool mute);
     void phaseChanged(CPlaybackState::Phase phase);
     void behindLiveChanged(qint64 ms);
+    void tracksChanged();
 
 private:
     void AnnouncePhase(Phase before);
@@ -80,4 +87,6 @@ private:
     int m_volume = 0;
     bool m_mute = false;
     qint64 m_behindMs = 0;
+    CTrackListElement m_audio;
+    CTrackListElement m_subtitles;
 };

@@ -153,6 +153,7 @@ void CStreamRelay::Run()
             const ssize_t n = ::recv(m_in, buffer.data(), buffer.size(), 0);
             if (n < 0)
                 break;
+            m_program.Process(buffer.data(), static_cast<size_t>(n));
             m_shifter.Process(buffer.data(), static_cast<size_t>(n));
             // Until the engine listens, or after it stopped, the datagram is lost as it would
             // have been without the relay.

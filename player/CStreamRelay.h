@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/CTsPcrShifter.h"
+#include "player/CTsProgramInfo.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
     int EnginePort() const { return m_enginePort; }
     uint64_t Forwarded() const { return m_forwarded.load(); }
     int64_t ShiftTicks() const { return m_shift.load(); }
+    // The stream's programme map as last seen, readable from any thread.
+    const CTsProgramInfo& Program() const { return m_program; }
 
 private:
     bool Listen(std::string* why);
@@ -49,4 +52,5 @@ private:
     std::atomic<uint64_t> m_forwarded{0};
     std::atomic<int64_t> m_shift{0};
     CTsPcrShifter m_shifter; // the relay thread's alone
+    CTsProgramInfo m_program;
 };

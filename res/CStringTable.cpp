@@ -123,6 +123,9 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1119, "Forget the typed channel number"},
     {1120, "Previous channel"},
     {1121, "Back to live"},
+    {1130, "Sound and subtitles"},
+    {1131, "Next sound track"},
+    {1132, "Next subtitles"},
     {1200, "Full screen"},
     {1201, "Minimize"},
     {1202, "Maximize"},
@@ -167,6 +170,15 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1904, "The disk is full: playing live again"},
     {1905, "This stream cannot be paused while live"},
     {1906, "Pause buffer (MB)"},
+    {2000, "Sound"},
+    {2001, "Subtitles"},
+    {2002, "Off"},
+    {2003, "%1, audio description"},
+    {2004, "Track %1"},
+    {2005, "%1, teletext"},
+    {2006, "No other tracks"},
+    {2007, "Preferred sound languages"},
+    {2008, "Subtitle language"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

@@ -116,6 +116,9 @@ public:
         IDS_CMD_NUMBER_CANCEL = 1119,
         IDS_CMD_PREVIOUS_CHANNEL = 1120,
         IDS_CMD_LIVE = 1121,
+        IDS_CMD_TRACKS = 1130,
+        IDS_CMD_NEXT_AUDIO = 1131,
+        IDS_CMD_NEXT_SUBTITLE = 1132,
         // Names a screen reader says for controls that show only a picture.
         IDS_ACC_FULL_SCREEN = 1200,
         IDS_ACC_MINIMIZE = 1201,
@@ -166,5 +169,15 @@ public:
         IDS_TIMESHIFT_DISK_FULL = 1904,
         IDS_TIMESHIFT_NOT_HLS = 1905,
         IDS_TIMESHIFT_MB = 1906,
+        // Sound and subtitle tracks.
+        IDS_TRACK_AUDIO = 2000,
+        IDS_TRACK_SUBTITLES = 2001,
+        IDS_TRACK_OFF = 2002,
+        IDS_TRACK_DESCRIPTION = 2003,
+        IDS_TRACK_NUMBER = 2004,
+        IDS_TRACK_TELETEXT = 2005,
+        IDS_TRACK_NONE = 2006,
+        IDS_SETTING_AUDIO_LANGUAGES = 2007,
+        IDS_SETTING_SUBTITLE_LANGUAGE = 2008,
     };
 };

@@ -70,6 +70,7 @@ enum ImageId : int
     IDB_FULL_SCREEN = 436,
     IDB_MINI_PLAYER = 437,
     IDB_NORMAL_PLAYER = 438,
+    IDB_TRACKS = 439,
 };
 
 } // namespace Kelvo
@@ -153,6 +154,7 @@ inline constexpr KelvoImageSpec kKelvoImages[] = {
     {Kelvo::IDB_FULL_SCREEN, 72, 24, 3, "full screen button"},
     {Kelvo::IDB_MINI_PLAYER, 136, 34, 4, "mini player button"},
     {Kelvo::IDB_NORMAL_PLAYER, 136, 34, 4, "normal player button"},
+    {Kelvo::IDB_TRACKS, 136, 34, 4, "sound and subtitle tracks button"},
 };
 
 // The table entry for an id, or nullptr.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QStringList>
 
 inline constexpr int kDefaultPauseBufferMb = 2048;
 inline constexpr int kMinPauseBufferMb = 64;
@@ -56,6 +57,10 @@ struct CKelvoAppState
     // The most a paused live stream may keep on disk, in MiB: about 30 minutes of an HD channel
     // at 9 Mbit/s. Stored as "PauseBufferMB".
     int pauseBufferMb = kDefaultPauseBufferMb;
+    // Sound languages wanted, most wanted first, as ISO 639-2 tags; the store's default is the
+    // system's language, then English. The subtitle language, empty for none shown.
+    QStringList audioLanguages;
+    QString subtitleLanguage;
     // Guide events to be reminded of, kept until they start.
     QList<CReminderElement> reminders;
 };

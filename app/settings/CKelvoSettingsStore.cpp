@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -79,13 +81,36 @@ QList<CReminderElement> RemindersFromText(const QString& text)
     return reminders;
 }
 
+// The system's language, then English: what a new user most likely wants to hear.
+QString DefaultAudioLanguages()
+{
+    const QLocale::Language own = QLocale::system().language();
+    QString tag = own == QLocale::C ? QString() : QLocale::languageToCode(own, QLocale::ISO639Part2T);
+    if (tag.isEmpty() || tag == QLatin1String("eng"))
+        return QStringLiteral("eng");
+    return tag + QLatin1String(",eng");
+}
+
+// ISO 639-2 tags, three letters each; anything else in the text is left out.
+QStringList LanguageTags(const QString& text)
+{
+    static const QRegularExpression tag(QStringLiteral("^[a-z]{3}$"));
+    QStringList tags;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString t = part.trimmed().toLower();
+        if (tag.match(t).hasMatch() && !tags.contains(t))
+            tags << t;
+    }
+    return tags;
+}
+
 using S = CKelvoAppState;
 using C = CBoxConnection;
 using V = QVariant;
 
 // Both tables are read and written in this order (QSettings lists the keys of a section in
 // its own order in the file).
-const std::array<Key, 16> kPlayer{{
+const std::array<Key, 18> kPlayer{{
     {"Window-Left", 0, [](const S& s, const C&) { return V(s.windowLeft); },
      [](S& s, C&, const V& v) { s.windowLeft = v.toInt(); }},
     {"Window-Top", 0, [](const S& s, const C&) { return V(s.windowTop); },
@@ -126,6 +151,15 @@ const std::array<Key, 16> kPlayer{{
          bool ok = false;
          const int mb = v.toInt(&ok);
          s.pauseBufferMb = ok ? std::clamp(mb, kMinPauseBufferMb, kMaxPauseBufferMb) : kDefaultPauseBufferMb;
+     }},
+    // Tracks: the sound languages in order ("deu,eng"), and the subtitle language (empty: none).
+    {"AudioLanguages", DefaultAudioLanguages(),
+     [](const S& s, const C&) { return V(s.audioLanguages.join(QLatin1Char(','))); },
+     [](S& s, C&, const V& v) { s.audioLanguages = LanguageTags(v.toString()); }},
+    {"SubtitleLanguage", QString(), [](const S& s, const C&) { return V(s.subtitleLanguage); },
+     [](S& s, C&, const V& v) {
+         const QStringList tags = LanguageTags(v.toString());
+         s.subtitleLanguage = tags.isEmpty() ? QString() : tags.first();
      }},
 }};
 

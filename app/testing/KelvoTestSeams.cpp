@@ -13,6 +13,8 @@
 #include "model/CQuarnDataModel.h"
 #include "model/CServiceElement.h"
 #include "player/CMediaPlayer.h"
+#include "player/CTrackLanguages.h"
+#include "res/CStringTable.h"
 #include "views/channel/CKelvoChannelListBox.h"
 #include "views/channel/CKelvoPageChannel.h"
 #include "views/grid/CKelvoGuideGrid.h"
@@ -116,6 +118,26 @@ void AddFrameCommands(CKelvoTestProbe& probe, IKelvoApplication& app, CMainFrame
             .arg(frame.IsWindowMaximized() ? 1 : 0)
             .arg(app.State().mediaType)
             .arg(frame.IsChannelPopupShown() ? 1 : 0);
+    });
+    // "tracks": the sound and subtitle tracks as the track choice names them, the one in use
+    // first ("-" for none), e.g. "English|Deutsch|English ; Deutsch|Off|Deutsch".
+    probe.AddCommand(QStringLiteral("tracks"), [&app](const QStringList&) {
+        const auto describe = [](const CTrackListElement& list, bool withOff) {
+            QStringList names;
+            QString current = withOff ? CStringTable::Get(CStringTable::IDS_TRACK_OFF) : QStringLiteral("-");
+            if (withOff)
+                names << current;
+            int number = 0;
+            for (const CTrackElement& track : list.tracks) {
+                names << CTrackLanguages::Label(track, ++number);
+                if (track.id == list.current)
+                    current = names.last();
+            }
+            return (QStringList{current} + names).join(QLatin1Char('|'));
+        };
+        const CPlaybackState& now = app.Playback().Now();
+        return describe(now.AudioTracks(), false) + QStringLiteral(" ; ") +
+               describe(now.SubtitleTracks(), true);
     });
     probe.AddCommand(QStringLiteral("guiderow"), [&frame](const QStringList& args) -> QString {
         const EPGRow* row = GuideList(frame)->Rows().At(args.value(0).toInt());

@@ -17,8 +17,9 @@
 #include "CUdpImpairRelay.h"
 #include "DemoBoxProcess.h"
 #include "RawHttp.h"
-#include "tests/support/MedianOf.h"
+#include "ZapFrameWatch.h"
 #include "player/CMediaPlayer.h"
+#include "tests/support/MedianOf.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -34,64 +35,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+using namespace zapwatch;
 constexpr double kFps = 15.0;
 constexpr double kStillMs = 200.0;
 constexpr int kRelayPort = 15004;
-
-double Ms(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The pictures the engine displays: the time of each one that differs from the one before.
-class FrameWatch
-{
-public:
-    void Attach(libvlc_media_player_t* player)
-    {
-        libvlc_video_set_callbacks(player, &FrameWatch::Lock, nullptr, &FrameWatch::Display, this);
-        libvlc_video_set_format(player, "RV32", kWidth, kHeight, kWidth * 4);
-    }
-    void Reset()
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        m_changes.clear();
-        m_last = 0;
-    }
-    std::vector<Clock::time_point> Changes()
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        return m_changes;
-    }
-
-private:
-    static void* Lock(void* self, void** planes)
-    {
-        planes[0] = static_cast<FrameWatch*>(self)->m_pixels.data();
-        return nullptr;
-    }
-    static void Display(void* self, void*)
-    {
-        auto* watch = static_cast<FrameWatch*>(self);
-        uint64_t hash = 1469598103934665603ull;
-        for (size_t i = 0; i < watch->m_pixels.size(); i += 7) {
-            hash ^= watch->m_pixels[i];
-            hash *= 1099511628211ull;
-        }
-        const std::lock_guard<std::mutex> lock(watch->m_lock);
-        if (hash != watch->m_last)
-            watch->m_changes.push_back(Clock::now());
-        watch->m_last = hash;
-    }
-
-    std::vector<uint32_t> m_pixels = std::vector<uint32_t>(kWidth * kHeight);
-    std::mutex m_lock;
-    std::vector<Clock::time_point> m_changes;
-    uint64_t m_last = 0;
-};
 
 struct Variant
 {
@@ -149,7 +96,8 @@ public:
     // The clock shift the relay learnt for the last low-latency start, in ms.
     int OursShiftMs() const
     {
-        return m_ours.Relay() ? static_cast<int>(m_ours.Relay()->ShiftTicks() / CTsPcrShifter::kTicksPerMs) : -1;
+        return m_ours.Relay() ? static_cast<int>(m_ours.Relay()->ShiftTicks() / CTsPcrShifter::kTicksPerMs)
+                              : -1;
     }
 
     Sample Run(const Variant& variant, const std::string& address, int watchMs)
@@ -240,20 +188,6 @@ public:
         return s;
     }
 
-    // The first picture change that starts four changes in a row, each at most 250 ms after the
-    // one before; the very first picture is the engine's still preview and does not count.
-    static Clock::time_point FindMotion(const std::vector<Clock::time_point>& changes)
-    {
-        for (size_t i = 1; i + 3 < changes.size(); ++i) {
-            bool steady = true;
-            for (size_t k = i + 1; k <= i + 3 && steady; ++k)
-                steady = Ms(changes[k - 1], changes[k]) <= 250.0;
-            if (steady)
-                return changes[i];
-        }
-        return {};
-    }
-
 private:
     CMediaPlayer m_player; // standard start, with the variant's options
     FrameWatch m_watch;
@@ -273,13 +207,19 @@ struct Protocol
     int playerPort;
 };
 
+// KELVO_BENCH_SERVICE=n: the TV service streamed (its index among TV services), 0 by default.
+int Service()
+{
+    return std::max(0, qEnvironmentVariableIntValue("KELVO_BENCH_SERVICE"));
+}
+
 bool StartStream(int boxPort, const Protocol& protocol)
 {
     (void)boxQuery(boxPort, "stop_streaming");
-    const std::string query =
-        "start_streaming&sat_idx=0&svc_type=0&svc_idx=0&net_protocol=" + std::to_string(protocol.code) +
-        "&net_client_ip=\"127.0.0.1\"&net_client_port=" +
-        std::to_string(protocol.code == 2 ? 0 : kRelayPort) + "&pin_code=\"8351\"";
+    const std::string query = "start_streaming&sat_idx=0&svc_type=0&svc_idx=" + std::to_string(Service()) +
+                              "&net_protocol=" + std::to_string(protocol.code) +
+                              "&net_client_ip=\"127.0.0.1\"&net_client_port=" +
+                              std::to_string(protocol.code == 2 ? 0 : kRelayPort) + "&pin_code=\"8351\"";
     const RawReply reply = boxQuery(boxPort, query, false, 20000);
     return reply.status == 200 && reply.body.find("error=\"0\"") != std::string::npos;
 }
@@ -395,12 +335,12 @@ int main(int argc, char** argv)
                     if (qEnvironmentVariableIsSet("KELVO_BENCH_VERBOSE") || !clean)
                         std::printf(
                             "  %s %s %-12s first %5.0f moving %5.0f stills %d frozen %5.0f longest %4.0f "
-                            "missing %d vlcLost %d ourCache %d shift %d | relay in %llu dropped %llu reordered "
+                            "missing %d vlcLost %d ourCache %d shift %d | relay in %llu dropped %llu "
+                            "reordered "
                             "%llu spells %llu\n",
                             protocol.name, link.name.c_str(), variant.name.c_str(), x.first, x.moving,
                             x.stills, x.frozenMs, x.longest, x.missing, x.engineLost, runner.OursCacheMs(),
-                            runner.OursShiftMs(),
-                            static_cast<unsigned long long>(c.received),
+                            runner.OursShiftMs(), static_cast<unsigned long long>(c.received),
                             static_cast<unsigned long long>(c.dropped),
                             static_cast<unsigned long long>(c.reordered),
                             static_cast<unsigned long long>(c.spells));

@@ -10,6 +10,7 @@
 #include "player/CKelvoControlBar.h"
 #include "player/CKelvoNumberWnd.h"
 #include "player/CKelvoSATInfoBar.h"
+#include "player/CKelvoTrackMenu.h"
 #include "player/CKelvoViewPlayer.h"
 #include "player/CMediaPlayer.h"
 #include "ui/CKelvoButton.h"
@@ -873,6 +874,21 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
              table->close();
              return listed;
          }},
+        // The choice opens as a window of its own over the picture, and the key closes it again.
+        {ID_TRACKS, [&] { mode(ID_MODE_CHANNEL); },
+         [&] {
+             auto* menu = Frame().findChild<CKelvoTrackMenu*>();
+             const bool shown = menu != nullptr && menu->isVisible() && menu->isWindow();
+             if (menu != nullptr)
+                 menu->close();
+             return shown;
+         }},
+        // Nothing plays offscreen, so there is no track to step to; the stream tests step with
+        // the keys through a stream's real tracks.
+        {ID_NEXT_AUDIO, [&] { mode(ID_MODE_CHANNEL); },
+         [&] { return Frame().Playback().Now().AudioTracks().tracks.isEmpty(); }},
+        {ID_NEXT_SUBTITLE, [&] { mode(ID_MODE_CHANNEL); },
+         [&] { return Frame().Playback().Now().SubtitleTracks().current == -1; }},
         {ID_CHANNEL_INFO,
          [&] {
              mode(ID_MODE_CHANNEL);

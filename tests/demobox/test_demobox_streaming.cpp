@@ -3,6 +3,7 @@
 #include "BoxXml.h"
 #include "DemoBoxProcess.h"
 #include "RawHttp.h"
+#include "tests/support/TestHelpers.h"
 
 #include <array>
 #include <csignal>
@@ -12,8 +13,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include "tests/support/TestHelpers.h"
-
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -21,12 +20,12 @@
 
 namespace {
 
-// The codec types ffprobe finds at `url`, e.g. "audio,video" (sorted, joined).
-std::string probe(const std::string& url)
+// What ffprobe runs `command` on `url` for, its output's lines joined by commas.
+std::string ffprobe(const std::string& url, const std::string& entries, const std::string& shape)
 {
-    const std::string command = "timeout 25 ffprobe -v error -analyzeduration 3000000 -show_entries "
-                                "stream=codec_type -of csv=p=0 '" +
-                                url + "' 2>/dev/null | grep -v '^$' | sort -u | paste -sd, -";
+    const std::string command = "timeout 25 ffprobe -v error -analyzeduration 3000000 -show_entries " +
+                                entries + " -of flat '" + url + "' 2>/dev/null | " + shape +
+                                " | paste -sd, -";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
         return {};
@@ -38,6 +37,18 @@ std::string probe(const std::string& url)
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
+}
+
+// The streams ffprobe finds at `url`, each as its type, language and a mark for the audio
+// description, sorted: "audio:deu,audio:deu:description,audio:eng,video".
+std::string probe(const std::string& url)
+{
+    return ffprobe(url, "stream=codec_type:stream_tags=language:stream_disposition=visual_impaired",
+                   "sed -n 's/^streams\\.stream\\.\\([0-9]*\\)\\.\\(codec_type\\|tags\\.language\\|"
+                   "disposition\\.visual_impaired\\)=\"\\?\\([^\"]*\\)\"\\?$/\\1 \\2 \\3/p' | "
+                   "awk '$2 ~ /disposition/ { if ($3 == 1) d[$1] = \":description\"; next } "
+                   "$2 ~ /language/ { l[$1] = \":\" $3; next } { t[$1] = $3 } "
+                   "END { for (i in t) print t[i] l[i] d[i] }' | sort");
 }
 
 // Whether any process has `needle` in its command line.
@@ -76,6 +87,34 @@ int streamingError(int port, int type, int idx, int protocol, int clientPort)
     return doc.select_node("//streaming/@error").attribute().as_int();
 }
 
+// The box's encoder: the ffmpeg it started, or 0.
+int encoderOf(int box)
+{
+    DIR* proc = ::opendir("/proc");
+    int found = 0;
+    while (dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string pid, name, state;
+        int parent = 0;
+        stat >> pid >> name >> state >> parent;
+        if (parent == box && name == "(ffmpeg)")
+            found = std::atoi(entry->d_name);
+    }
+    ::closedir(proc);
+    return found;
+}
+
+bool running(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string id, name, state;
+    stat >> id >> name >> state;
+    return stat && state != "Z";
+}
+
+// Every stream carries its languages, and the description is marked, over RTP as over UDP.
 TEST(DemoBoxStreaming, RtpAndUdpStreamsArriveAndEndWithTheBox)
 {
     struct Case
@@ -83,20 +122,70 @@ TEST(DemoBoxStreaming, RtpAndUdpStreamsArriveAndEndWithTheBox)
         int protocol;
         const char* scheme;
         int type;
+        int idx;
         const char* tracks;
-    } cases[] = {{0, "rtp", 0, "audio,video"}, {1, "udp", 0, "audio,video"}, {0, "rtp", 1, "audio"}};
+    } cases[] = {
+        {0, "rtp", 0, 0, "audio:deu,audio:eng,subtitle:deu,video"},
+        {1, "udp", 0, 0, "audio:deu,audio:eng,subtitle:deu,video"},
+        {0, "rtp", 0, 1, "audio:deu,audio:deu:description,audio:eng,video"},
+        {0, "rtp", 1, 0, "audio:deu,audio:eng"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scheme) + (c.type == 1 ? " radio" : " tv"));
+        SCOPED_TRACE(std::string(c.scheme) + (c.type == 1 ? " radio " : " tv ") + std::to_string(c.idx));
         DemoBoxProcess box({"--no-upnp"});
         ASSERT_TRUE(box.ok()) << box.error();
         const int clientPort = FreeLoopbackPort(SOCK_DGRAM);
-        ASSERT_EQ(streamingError(box.port(), c.type, 0, c.protocol, clientPort), 0);
+        ASSERT_EQ(streamingError(box.port(), c.type, c.idx, c.protocol, clientPort), 0);
         const std::string target = "127.0.0.1:" + std::to_string(clientPort);
         EXPECT_EQ(probe(std::string(c.scheme) + "://" + target), c.tracks);
-        EXPECT_TRUE(processWith(target));
+        const int encoder = encoderOf(box.pid());
+        EXPECT_GT(encoder, 0);
         box.stop();
-        EXPECT_FALSE(processWith(target)) << "ffmpeg must end with the box";
+        EXPECT_FALSE(encoder > 0 && running(encoder)) << "ffmpeg must end with the box";
     }
+}
+
+// The box's own RTP: one source, its sequence unbroken, and whole transport stream packets.
+TEST(DemoBoxStreaming, RtpCarriesWholePacketsInSequence)
+{
+    DemoBoxProcess box({"--no-upnp"});
+    ASSERT_TRUE(box.ok()) << box.error();
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const timeval wait{3, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ASSERT_EQ(streamingError(box.port(), 0, 0, 0, ntohs(address.sin_port)), 0);
+
+    std::array<uint8_t, 2048> d{};
+    int received = 0;
+    int gaps = 0;
+    uint32_t source = 0;
+    int previous = -1;
+    for (int i = 0; i < 200; ++i) {
+        const ssize_t n = ::recv(fd, d.data(), d.size(), 0);
+        ASSERT_GT(n, 0) << "after " << received << " datagrams";
+        ASSERT_EQ(d[0], 0x80) << "version 2, no padding, extension or sources";
+        EXPECT_EQ(d[1] & 0x7F, 33) << "MPEG-2 transport stream";
+        EXPECT_EQ((n - 12) % 188, 0);
+        EXPECT_EQ(d[12], 0x47);
+        const uint32_t ssrc =
+            (uint32_t{d[8]} << 24) | (uint32_t{d[9]} << 16) | (uint32_t{d[10]} << 8) | d[11];
+        if (received == 0)
+            source = ssrc;
+        EXPECT_EQ(ssrc, source);
+        const int sequence = (d[2] << 8) | d[3];
+        gaps += previous >= 0 && sequence != ((previous + 1) & 0xFFFF) ? 1 : 0;
+        previous = sequence;
+        ++received;
+    }
+    EXPECT_EQ(gaps, 0); // loopback loses nothing
+    ::close(fd);
 }
 
 // Runs the box with its own temporary folder, so that what it leaves behind can be seen.
@@ -176,7 +265,9 @@ TEST(DemoBoxStreaming, HlsPlaylistIsServedBehindBasicAuthentication)
                          "Authorization: Basic dmlld2VyOnMzY3JldA==\r\n")
                   .status,
               404);
-    EXPECT_EQ(probe("http://viewer:s3cret@127.0.0.1:" + std::to_string(box.port()) + path), "audio,video");
+    // The segments carry their languages; ffprobe's playlist reader does not pass them on.
+    EXPECT_EQ(probe("http://viewer:s3cret@127.0.0.1:" + std::to_string(box.port()) + path),
+              "audio,audio,video");
     EXPECT_GT(tmp.entries(), 0);
     box.stop();
     EXPECT_EQ(tmp.entries(), 0) << "segments and their folder go with the box";

@@ -23,6 +23,7 @@ ID_MODE_CHANNEL, ID_MODE_SCHEDULE, ID_MODE_SETTING = 49152, 49153, 49154
 ID_MUTE = 49202
 ID_CHANNEL_TV, ID_CHANNEL_RADIO = 49168, 49169
 ID_MINI_PLAYER, ID_NORMAL_PLAYER = 49205, 49206
+ID_TRACKS = 49460
 
 
 class Run:
@@ -51,12 +52,14 @@ class Run:
         self.app.start()
         return self.app
 
-    def configure(self):
-        """A settings store that already points at the demo box."""
+    def configure(self, player=""):
+        """A settings store that already points at the demo box, with more lines of its player section."""
         os.makedirs(os.path.join(self.work, "config", "Dravik"), exist_ok=True)
         path = os.path.join(self.work, "config", "Dravik", "Kelvo+.conf")
         with open(path, "w") as f:
             f.write(f"[STB]\nSTB%20IP%20Address=127.0.0.1\nSTB%20Port={self.box.port}\n")
+            if player:
+                f.write(f"[Player]\n{player}")
         os.chmod(path, 0o600)
 
     def state(self):
@@ -782,7 +785,43 @@ def journey_desktop_without_bus(run):
     run.wait_state("the note's Watch switched channel", 20, streaming=reminded, playing=1)
 
 
+def journey_tracks(run):
+    """The languages of the settings choose English sound and German subtitles at the first zap;
+    the track choice opens over the playing picture and turns the subtitles off from the keyboard."""
+    run.start_box("--no-upnp")
+    run.configure(player="AudioLanguages=eng,deu\nSubtitleLanguage=deu\n")
+    app = run.start_app()
+    play_first_tv_service(run)
+    picture_moves(run, "playing")
+    chosen = "English|Deutsch|English ; Deutsch|Off|Deutsch"
+    try:
+        wait_for(lambda: app.ask("tracks") == chosen, 20, "the preferred tracks")
+    except JourneyError:
+        raise JourneyError(f"tracks {app.ask('tracks')!r}, expected {chosen!r}")
+    time.sleep(1.5)  # the subtitle clock's next page
+    key("t")
+    wait_for(lambda: app.geometry("trackMenu") is not None, 5, "the track choice")
+    time.sleep(0.3)
+    shot = run.shot("track-choice")
+    mx, my, mw, mh = app.geometry("trackMenu")
+    px, py, pw, ph = app.geometry("playerView")
+    if not (mx < px + pw and px < mx + mw and my < py + ph and py < my + mh):
+        raise JourneyError(f"the track choice at {(mx, my, mw, mh)} is not over the picture {(px, py, pw, ph)}")
+    mean, spread = region_stats(shot, mx, my, mw, mh)
+    if spread < 3:
+        raise JourneyError(f"the track choice is not in the screen grab (spread {spread:.1f})")
+    # Sound: Deutsch, English; subtitles: Off, Deutsch.
+    key("Down", "Down", "Down", "Return")
+    off = "English|Deutsch|English ; Off|Off|Deutsch"
+    try:
+        wait_for(lambda: app.ask("tracks") == off, 5, "subtitles off")
+    except JourneyError:
+        raise JourneyError(f"tracks {app.ask('tracks')!r}, expected {off!r}")
+    run.shot("subtitles-off")
+
+
 JOURNEYS = {
+    "tracks": journey_tracks,
     "grid-to-schedule": journey_grid_to_schedule,
     "screen-reader": journey_screen_reader,
     "desktop-media-keys": journey_desktop_media_keys,

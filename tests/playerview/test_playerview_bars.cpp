@@ -222,7 +222,7 @@ TEST_F(ControlBarTest, FloatsOverTheBottomOfItsParentAndDocksBack)
     EXPECT_TRUE(bar->isVisible());
 }
 
-// Layout of the bar by width and mode: where slider, mute, channel list and info box go.
+// Layout of the bar by width and mode: where slider, mute, tracks, channel list and info box go.
 struct LayoutCase
 {
     int width;
@@ -231,6 +231,7 @@ struct LayoutCase
     int sliderX;
     int muteX;
     int channelListX; // -1: hidden
+    int tracksX;
 };
 
 class ControlBarLayout : public ::testing::TestWithParam<LayoutCase>
@@ -249,30 +250,37 @@ TEST_P(ControlBarLayout, PlacesControls)
     EXPECT_EQ(l.volume.topLeft(), QPoint(c.sliderX, 18));
     EXPECT_EQ(l.mute.topLeft(), QPoint(c.muteX, 18));
     EXPECT_EQ(l.channelList.isNull() ? -1 : l.channelList.x(), c.channelListX);
+    EXPECT_EQ(l.tracks.topLeft(), QPoint(c.tracksX, 12));
+    // The tracks button never covers the info box or the mute button.
+    EXPECT_FALSE(l.tracks.intersects(l.infoBox));
+    EXPECT_LT(l.tracks.right(), l.mute.left());
     EXPECT_EQ(l.mini.topLeft(), QPoint(c.width - 48, 12));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, ControlBarLayout,
-    ::testing::Values(LayoutCase{528, false, 0, 369, 354, -1}, LayoutCase{529, false, 220, 370, 355, -1},
-                      LayoutCase{800, false, 491, 641, 626, -1}, LayoutCase{800, true, 451, 601, 586, 712},
-                      LayoutCase{568, true, 0, 369, 354, 480}, LayoutCase{569, true, 220, 370, 355, 481}));
+INSTANTIATE_TEST_SUITE_P(Widths, ControlBarLayout,
+                         ::testing::Values(LayoutCase{568, false, 0, 409, 394, -1, 354},
+                                           LayoutCase{569, false, 220, 410, 395, -1, 355},
+                                           LayoutCase{800, false, 451, 641, 626, -1, 586},
+                                           LayoutCase{800, true, 411, 601, 586, 712, 546},
+                                           LayoutCase{608, true, 0, 409, 394, 520, 354},
+                                           LayoutCase{609, true, 220, 410, 395, 521, 355}));
 
 TEST_F(ControlBarTest, ModeAndWidthMoveTheRealControls)
 {
-    bar->resize(528, CKelvoControlBar::kHeight);
+    bar->resize(568, CKelvoControlBar::kHeight);
     EXPECT_FALSE(bar->InfoBox()->isVisibleTo(bar));
     EXPECT_FALSE(bar->Control(Kelvo::ID_CHANNEL_POPUP)->isVisibleTo(bar));
-    bar->resize(529, CKelvoControlBar::kHeight);
+    bar->resize(569, CKelvoControlBar::kHeight);
     EXPECT_TRUE(bar->InfoBox()->isVisibleTo(bar));
     EXPECT_EQ(bar->InfoBox()->geometry(), QRect(120, 7, 220, 45));
+    EXPECT_EQ(bar->Control(Kelvo::ID_TRACKS)->pos(), QPoint(569 - 214, 12));
     const int normalSlider = bar->VolumeSlider()->x();
 
     bar->SetDisplayMode(1);
     EXPECT_TRUE(bar->Control(Kelvo::ID_CHANNEL_POPUP)->isVisibleTo(bar));
-    EXPECT_EQ(bar->Control(Kelvo::ID_CHANNEL_POPUP)->pos(), QPoint(529 - 88, 12));
+    EXPECT_EQ(bar->Control(Kelvo::ID_CHANNEL_POPUP)->pos(), QPoint(569 - 88, 12));
     EXPECT_EQ(bar->VolumeSlider()->x(), normalSlider - 40);
-    EXPECT_EQ(bar->Control(Kelvo::ID_NORMAL_PLAYER)->pos(), QPoint(529 - 48, 12));
+    EXPECT_EQ(bar->Control(Kelvo::ID_NORMAL_PLAYER)->pos(), QPoint(569 - 48, 12));
     EXPECT_TRUE(bar->Control(Kelvo::ID_NORMAL_PLAYER)->isVisibleTo(bar));
     EXPECT_FALSE(bar->Control(Kelvo::ID_MINI_PLAYER)->isVisibleTo(bar));
     EXPECT_EQ(bar->sizeHint().height(), 58);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,6 +50,8 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     s.keepScreenOn = false;
     s.reminderMinutes = 15;
     s.pauseBufferMb = 700;
+    s.audioLanguages = {QStringLiteral("tur"), QStringLiteral("deu"), QStringLiteral("eng")};
+    s.subtitleLanguage = QStringLiteral("fra");
     // Titles with the separators of the stored form and of the INI format.
     s.reminders = {{MakeServiceKey(0, 5), 4102444800, QStringLiteral(" News; at 8 % \"live\" \u00e4,x ")},
                    {MakeServiceKey(1, 0), 4102448400, QString()}};
@@ -64,6 +67,14 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     c.settings.stodPort = 6006;
     c.settings.stodProtocol = 1;
     c.settings.tuners = 3;
+}
+
+QString SystemAudioLanguages()
+{
+    const QLocale::Language own = QLocale::system().language();
+    if (own == QLocale::C || own == QLocale::English)
+        return QStringLiteral("eng");
+    return QLocale::languageToCode(own, QLocale::ISO639Part2T) + QStringLiteral(",eng");
 }
 
 // Each key as it must appear in the file, with its default and the field it is loaded into.
@@ -100,6 +111,10 @@ const std::vector<KeyCase>& Keys()
              return QVariant(parts.join(QLatin1Char('|')));
          }},
         {"Player/PauseBufferMB", 2048, [](const S& s, const C&) { return QVariant(s.pauseBufferMb); }},
+        // The system's language first, then English.
+        {"Player/AudioLanguages", SystemAudioLanguages(),
+         [](const S& s, const C&) { return QVariant(s.audioLanguages.join(QLatin1Char(','))); }},
+        {"Player/SubtitleLanguage", "", [](const S& s, const C&) { return QVariant(s.subtitleLanguage); }},
         {"STB/STB IP Address", "0.0.0.0", [](const S&, const C& c) { return QVariant(c.address); }},
         {"STB/STB Port", 8080, [](const S&, const C& c) { return QVariant(c.port); }},
         {"STB/STB Streaming Protocol", 0,

@@ -1,4 +1,5 @@
 #include "CDemoBox.h"
+#include "DemoTracks.h"
 
 #include "CHttpExchange.h"
 #include "CHttpServer.h"
@@ -554,7 +555,7 @@ void CDemoBox::writeServiceReference(CXmlReplyWriter& w, const DemoService* s) c
     w.startElement("info");
     w.attribute("scrambled", qint64(s->scrambled ? 1 : 0));
     w.attribute("teletext", qint64(s->type == 0 && s->ordinal % 3 == 0 ? 1 : 0));
-    w.attribute("subtitle", qint64(s->type == 0 && s->ordinal % 6 == 0 ? 1 : 0));
+    w.attribute("subtitle", qint64(DemoTracks::HasSubtitles(s->ordinal, s->type) ? 1 : 0));
     w.attribute("dolby", qint64(s->ordinal % 8 == 2 ? 1 : 0));
     w.attribute("hd", qint64(s->hd ? 1 : 0));
     w.attribute("multifeed", qint64(s->ordinal % 50 == 10 ? 1 : 0));

@@ -1,5 +1,10 @@
 #include "CStreamer.h"
 
+#include "CRtpPacker.h"
+#include "CSubtitleClock.h"
+#include "CTeletextClock.h"
+#include "DemoTracks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +17,8 @@
 namespace {
 
 constexpr int kStopWaitMs = 2000;
+// Ten minutes of subtitle clock, repeated: written once per box in a few milliseconds.
+constexpr int kSubtitleSeconds = 600;
 
 } // namespace
 
@@ -49,18 +56,79 @@ QString CStreamer::url() const
     }
 }
 
-QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString& output, int protocol) const
+QString CStreamer::subtitleFile()
+{
+    if (!m_subtitleDir) {
+        m_subtitleDir =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kelvo-demobox-sub-XXXXXX"));
+        const QString path = m_subtitleDir->filePath(QStringLiteral("clock.sup"));
+        if (!m_subtitleDir->isValid() || !CSubtitleClock::Write(path, kSubtitleSeconds, 320, 240)) {
+            std::fprintf(stderr, "demobox: no subtitle file; streams go without subtitles\n");
+            return {};
+        }
+    }
+    const QString path = m_subtitleDir->filePath(QStringLiteral("clock.sup"));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString CStreamer::teletextFile()
+{
+    if (!m_subtitleDir)
+        (void)subtitleFile();
+    if (!m_subtitleDir || !m_subtitleDir->isValid())
+        return {};
+    const QString path = m_subtitleDir->filePath(QStringLiteral("clock.ts"));
+    if (!QFileInfo::exists(path)) {
+        const CTeletextClock::Page pages[] = {{DemoTracks::kTeletextGermanPage, "deu", "Uhr"},
+                                              {DemoTracks::kTeletextEnglishPage, "eng", "Clock"}};
+        if (!CTeletextClock::Write(path, kSubtitleSeconds, pages, 2)) {
+            std::fprintf(stderr, "demobox: no teletext file; streams go without teletext\n");
+            return {};
+        }
+    }
+    return path;
+}
+
+QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString& output, int protocol)
 {
     const bool radio = service.type == 1;
-    const int tone = 330 + (service.ordinal % 12) * 40;
+    const bool description = DemoTracks::HasAudioDescription(service.ordinal);
+    // ffmpeg's HLS writer takes subtitles only as WebVTT beside the segments, and refuses to start
+    // with DVB subtitles: HLS goes without them.
+    const QString subtitles =
+        protocol != Hls && DemoTracks::HasSubtitles(service.ordinal, service.type)           ? subtitleFile()
+        : protocol != Hls && DemoTracks::HasTeletextSubtitles(service.ordinal, service.type) ? teletextFile()
+                                                                                             : QString();
+    const bool teletext = subtitles.endsWith(QLatin1String(".ts"));
     QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
                         QStringLiteral("-nostats"), QStringLiteral("-loglevel"), QStringLiteral("error")};
+    int input = 0;
+    const int video = radio ? -1 : input++;
     if (!radio) {
         args << QStringLiteral("-re") << QStringLiteral("-f") << QStringLiteral("lavfi")
              << QStringLiteral("-i") << QStringLiteral("testsrc2=size=320x240:rate=15");
     }
-    args << QStringLiteral("-re") << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-         << QStringLiteral("sine=frequency=%1:sample_rate=48000").arg(tone);
+    QList<int> tones{DemoTracks::GermanTone(service.ordinal), DemoTracks::EnglishTone(service.ordinal)};
+    if (description)
+        tones << DemoTracks::DescriptionTone(service.ordinal);
+    const int firstSound = input;
+    for (int tone : tones) {
+        args << QStringLiteral("-re") << QStringLiteral("-f") << QStringLiteral("lavfi")
+             << QStringLiteral("-i") << QStringLiteral("sine=frequency=%1:sample_rate=48000").arg(tone);
+        ++input;
+    }
+    const int subtitleInput = subtitles.isEmpty() ? -1 : input++;
+    if (subtitleInput >= 0) {
+        // Each picture lasts until the next; the file repeats for as long as the stream runs.
+        // The teletext file has no clock references for ffmpeg to stamp its pages from; they
+        // carry their own stamps.
+        if (teletext)
+            args << QStringLiteral("-fix_teletext_pts") << QStringLiteral("0");
+        else
+            args << QStringLiteral("-fix_sub_duration");
+        args << QStringLiteral("-stream_loop") << QStringLiteral("-1") << QStringLiteral("-re")
+             << QStringLiteral("-i") << subtitles;
+    }
     if (!radio) {
         QString filter;
         if (!m_settings.font.isEmpty() && m_dir) {
@@ -77,8 +145,13 @@ QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString
         }
         if (!filter.isEmpty())
             args << QStringLiteral("-vf") << filter;
-        args << QStringLiteral("-map") << QStringLiteral("0:v") << QStringLiteral("-map")
-             << QStringLiteral("1:a");
+        args << QStringLiteral("-map") << QStringLiteral("%1:v").arg(video);
+    }
+    for (int i = 0; i < tones.size(); ++i)
+        args << QStringLiteral("-map") << QStringLiteral("%1:a").arg(firstSound + i);
+    if (subtitleInput >= 0)
+        args << QStringLiteral("-map") << QStringLiteral("%1:s").arg(subtitleInput);
+    if (!radio) {
         // Cheap to encode and quick to show: tiny picture, fastest preset, a key frame a second.
         args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
              << QStringLiteral("ultrafast") << QStringLiteral("-tune") << QStringLiteral("zerolatency")
@@ -87,19 +160,31 @@ QStringList CStreamer::ffmpegArguments(const DemoService& service, const QString
     }
     args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("64k")
          << QStringLiteral("-ac") << QStringLiteral("1");
+    // The languages go into the programme map's language descriptors, and the description track
+    // is marked as commentary for the visually impaired, as broadcasts mark it.
+    args << QStringLiteral("-metadata:s:a:0") << QStringLiteral("language=deu")
+         << QStringLiteral("-metadata:s:a:1") << QStringLiteral("language=eng");
+    if (description)
+        args << QStringLiteral("-metadata:s:a:2") << QStringLiteral("language=deu")
+             << QStringLiteral("-disposition:a:2") << QStringLiteral("visual_impaired");
+    if (subtitleInput >= 0) {
+        // Teletext goes as written, its pages' languages in its descriptor.
+        if (teletext)
+            args << QStringLiteral("-c:s") << QStringLiteral("copy");
+        else
+            args << QStringLiteral("-c:s") << QStringLiteral("dvbsub") << QStringLiteral("-metadata:s:s:0")
+                 << QStringLiteral("language=deu");
+        // A subtitle comes once a second; the multiplexer must not hold pictures and sound back
+        // waiting for it.
+        args << QStringLiteral("-max_interleave_delta") << QStringLiteral("100000");
+    }
     if (protocol != Hls && !m_settings.longSoundPackets) {
         // Sound goes out a frame per packet, as a broadcast carries it; ffmpeg would otherwise
-        // gather a third of a second of it per packet and send it that much later. The RTP muxer
-        // passes options to its inner transport stream muxer only through its own dictionary.
-        if (protocol == Rtp)
-            args << QStringLiteral("-mpegts_muxer_options") << QStringLiteral("pes_payload_size=0");
-        else
-            args << QStringLiteral("-pes_payload_size") << QStringLiteral("0");
+        // gather a third of a second of it per packet and send it that much later.
+        args << QStringLiteral("-pes_payload_size") << QStringLiteral("0");
     }
     switch (protocol) {
-    case Rtp:
-        args << QStringLiteral("-f") << QStringLiteral("rtp_mpegts") << output;
-        break;
+    case Rtp: // wrapped in RTP by the box (CRtpPacker)
     case Udp:
         args << QStringLiteral("-f") << QStringLiteral("mpegts") << output;
         break;
@@ -135,18 +220,27 @@ bool CStreamer::start(const DemoService& service, int protocol, const QString& c
         removeHlsFiles();
         QString target = clientIp;
         int targetPort = clientPort;
-        if (protocol != Hls && m_settings.swing.period > 0) {
-            auto swing = std::make_unique<CMuxDelaySwing>(m_settings.swing, QHostAddress(clientIp),
-                                                          static_cast<quint16>(clientPort));
-            if (!swing->listen(why))
+        if (protocol == Rtp) {
+            auto packer =
+                std::make_unique<CRtpPacker>(QHostAddress(target), static_cast<quint16>(targetPort));
+            if (!packer->listen(why))
                 return false;
+            target = QStringLiteral("127.0.0.1");
+            targetPort = packer->port();
+            m_packer = std::move(packer);
+        }
+        if (protocol != Hls && m_settings.swing.period > 0) {
+            auto swing = std::make_unique<CMuxDelaySwing>(m_settings.swing, QHostAddress(target),
+                                                          static_cast<quint16>(targetPort));
+            if (!swing->listen(why)) {
+                m_packer.reset();
+                return false;
+            }
             target = QStringLiteral("127.0.0.1");
             targetPort = swing->port();
             m_swing = std::move(swing);
         }
-        if (protocol == Rtp)
-            output = QStringLiteral("rtp://%1:%2?pkt_size=1316").arg(target).arg(targetPort);
-        else if (protocol == Udp)
+        if (protocol == Rtp || protocol == Udp)
             output = QStringLiteral("udp://%1:%2?pkt_size=1316").arg(target).arg(targetPort);
         else
             output = m_dir->filePath(QStringLiteral("content.m3u8"));
@@ -164,6 +258,7 @@ bool CStreamer::start(const DemoService& service, int protocol, const QString& c
         if (!process->waitForStarted(5000)) {
             *why = QStringLiteral("cannot run %1: %2").arg(m_settings.ffmpeg, process->errorString());
             m_swing.reset();
+            m_packer.reset();
             return false;
         }
         m_process = std::move(process);
@@ -189,6 +284,7 @@ void CStreamer::stop()
         }
     }
     m_swing.reset();
+    m_packer.reset();
     m_service.reset();
     m_protocol = -1;
     m_clientIp.clear();
@@ -204,6 +300,7 @@ void CStreamer::onFinished(int exitCode, QProcess::ExitStatus status)
     if (m_process)
         m_process.release()->deleteLater();
     m_swing.reset();
+    m_packer.reset();
     m_service.reset();
     m_protocol = -1;
     m_clientIp.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CMuxDelaySwing.h"
+#include "CRtpPacker.h"
 #include "DemoRecords.h"
 
 #include <QObject>
@@ -11,9 +12,10 @@
 #include <optional>
 
 // Sends the stream of one service the way the box does: a generated test picture with the
-// service's number and name burned in, and a tone (sound only for radio), encoded by an ffmpeg
-// child process as MPEG-TS over RTP or UDP to the client, or as an HLS playlist that the box's
-// web server hands out. At most one stream runs; it ends with the box.
+// service's number and name burned in, a tone per sound track (sound only for radio) and, on some
+// services, DVB or teletext subtitles (DemoTracks.h), encoded by an ffmpeg
+// child process as MPEG-TS over RTP (wrapped by the box) or UDP to the client, or as an HLS playlist that the
+// box's web server hands out. At most one stream runs; it ends with the box.
 class CStreamer final : public QObject
 {
     Q_OBJECT
@@ -58,14 +60,20 @@ public:
     static QString findFont();
 
 private:
-    QStringList ffmpegArguments(const DemoService& service, const QString& output, int protocol) const;
+    QStringList ffmpegArguments(const DemoService& service, const QString& output, int protocol);
+    // The subtitle clock file, written on first use; empty when it cannot be had.
+    QString subtitleFile();
+    // The teletext clock file (a transport stream), likewise.
+    QString teletextFile();
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void removeHlsFiles();
 
     Settings m_settings;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<CMuxDelaySwing> m_swing; // between ffmpeg and the client, when the delay swings
+    std::unique_ptr<CRtpPacker> m_packer;    // RTP: the last hop before the client
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_subtitleDir; // outlives the streams; m_dir is emptied per stream
     std::optional<DemoService> m_service;
     int m_protocol = -1;
     QString m_clientIp;

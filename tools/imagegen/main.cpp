@@ -284,6 +284,25 @@ void glyphList(QPainter& p, const QRectF& b, const QColor& c)
     }
 }
 
+// A speech bubble with two lines of text: sound and subtitle tracks.
+void glyphTracks(QPainter& p, const QRectF& b, const QColor& c)
+{
+    p.setPen(glyphPen(c, 1.6));
+    p.setBrush(Qt::NoBrush);
+    const QRectF bubble(b.left() + b.width() * 0.25, b.top() + b.height() * 0.27, b.width() * 0.5,
+                        b.height() * 0.36);
+    p.drawRoundedRect(bubble, 3, 3);
+    QPainterPath tail;
+    tail.moveTo(bubble.left() + bubble.width() * 0.3, bubble.bottom());
+    tail.lineTo(bubble.left() + bubble.width() * 0.22, bubble.bottom() + 5);
+    tail.lineTo(bubble.left() + bubble.width() * 0.48, bubble.bottom());
+    p.drawPath(tail);
+    for (int i = 0; i < 2; ++i) {
+        const qreal y = bubble.top() + bubble.height() * (0.36 + 0.3 * i);
+        p.drawLine(QPointF(bubble.left() + 4, y), QPointF(bubble.right() - (i == 0 ? 4 : 8), y));
+    }
+}
+
 void glyphSpeaker(QPainter& p, const QRectF& b, const QColor& c, bool muted)
 {
     const qreal cy = b.center().y();
@@ -809,6 +828,7 @@ std::map<int, Drawer> drawers()
         playerButton(p, s, [](QPainter& q, QRectF r, QColor c) { glyphSkip(q, r, c, true); });
     };
     d[397] = [](QPainter& p, const KelvoImageSpec& s) { playerButton(p, s, glyphList); };
+    d[439] = [](QPainter& p, const KelvoImageSpec& s) { playerButton(p, s, glyphTracks); };
     d[437] = [](QPainter& p, const KelvoImageSpec& s) { playerButton(p, s, glyphMini); };
     d[438] = [](QPainter& p, const KelvoImageSpec& s) {
         playerButton(p, s, [](QPainter& q, QRectF r, QColor c) { glyphExpand(q, r, c, 10.5, 4, 1.6); });

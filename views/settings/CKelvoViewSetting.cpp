@@ -2,6 +2,7 @@
 
 #include "commands/KelvoCommandIds.h"
 #include "discovery/CFindUPnpDevice.h"
+#include "player/CTrackLanguages.h"
 #include "res/CStringTable.h"
 #include "ui/CDialogUnits.h"
 #include "ui/CKelvoButton.h"
@@ -256,6 +257,23 @@ void CKelvoViewSetting::BuildControls()
     std::tie(m_keepScreenOn, m_keepScreenOff) =
         choice(IDC_KEEP_SCREEN_ON_LABEL, CStringTable::Get(CStringTable::IDS_KEEP_SCREEN_ON),
                IDC_KEEP_SCREEN_ON_ON, IDC_KEEP_SCREEN_ON_OFF, 312);
+    // Languages, also this computer's choice: by name or code, most wanted first.
+    const auto languages = [&](int labelId, int text, int fieldId, int y) {
+        auto* label = new CNxStatic(CStringTable::Get(text), this);
+        label->setFont(res.fontBold14);
+        label->SetTransparent(true);
+        label->SetTextColour(res.colorText);
+        place(label, labelId, QRect(6, y, 191, 12));
+        auto* field = new QLineEdit(this);
+        field->setFont(res.fontNormal12);
+        field->setAccessibleName(CStringTable::Get(text));
+        place(field, fieldId, QRect(396, y, 120, kEditHeight));
+        return field;
+    };
+    m_audioLanguages = languages(IDC_AUDIO_LANGUAGES_LABEL, CStringTable::IDS_SETTING_AUDIO_LANGUAGES,
+                                 IDC_AUDIO_LANGUAGES, 330);
+    m_subtitleLanguage = languages(IDC_SUBTITLE_LANGUAGE_LABEL, CStringTable::IDS_SETTING_SUBTITLE_LANGUAGE,
+                                   IDC_SUBTITLE_LANGUAGE, 348);
 
     // The form's labels are drawn beside their fields, not tied to them; a screen reader gets the
     // label's words as the field's name.
@@ -485,6 +503,27 @@ bool CKelvoViewSetting::QuickStart() const
 void CKelvoViewSetting::SetKeepScreenOn(bool on)
 {
     (on ? m_keepScreenOn : m_keepScreenOff)->setChecked(true);
+}
+
+void CKelvoViewSetting::SetLanguages(const QStringList& audio, const QString& subtitle)
+{
+    QStringList names;
+    for (const QString& tag : audio)
+        names << CTrackLanguages::LanguageName(tag);
+    m_audioLanguages->setText(names.join(QLatin1String(", ")));
+    m_subtitleLanguage->setText(subtitle.isEmpty() ? CStringTable::Get(CStringTable::IDS_TRACK_OFF)
+                                                   : CTrackLanguages::LanguageName(subtitle));
+}
+
+QStringList CKelvoViewSetting::AudioLanguages() const
+{
+    return CTrackLanguages::ParseList(m_audioLanguages->text());
+}
+
+QString CKelvoViewSetting::SubtitleLanguage() const
+{
+    const QStringList tags = CTrackLanguages::ParseList(m_subtitleLanguage->text());
+    return tags.isEmpty() ? QString() : tags.first();
 }
 
 bool CKelvoViewSetting::KeepScreenOn() const

@@ -73,6 +73,10 @@ public:
         IDC_KEEP_SCREEN_ON_OFF = 1042,
         IDC_TUNERS_LABEL = 1043,
         IDC_TUNERS = 1044,
+        IDC_AUDIO_LANGUAGES_LABEL = 1045,
+        IDC_AUDIO_LANGUAGES = 1046,
+        IDC_SUBTITLE_LANGUAGE_LABEL = 1047,
+        IDC_SUBTITLE_LANGUAGE = 1048,
     };
     static constexpr int kCaptionHeight = 38;
     static constexpr int kSeparatorOverhang = 20;
@@ -92,6 +96,11 @@ public:
     // Keeping the screen on while a picture plays, likewise this computer's choice.
     void SetKeepScreenOn(bool on);
     bool KeepScreenOn() const;
+    // The preferred sound languages in order and the subtitle language (empty: none), shown by
+    // name and read back as ISO 639-2 tags; words that name no language are left out.
+    void SetLanguages(const QStringList& audio, const QString& subtitle);
+    QStringList AudioLanguages() const;
+    QString SubtitleLanguage() const;
     // What would make Save store a setting other than the one typed (see CSettingsInput::Check),
     // for a caller that refuses to save it and shows the message; the field at fault gets the
     // keyboard focus. SaveToSettings itself stores whatever the form holds.
@@ -170,6 +179,8 @@ private:
     CNxButton* m_quickStartOff = nullptr;
     CNxButton* m_keepScreenOn = nullptr;
     CNxButton* m_keepScreenOff = nullptr;
+    QLineEdit* m_audioLanguages = nullptr;
+    QLineEdit* m_subtitleLanguage = nullptr;
     CNxButton* m_stodOn = nullptr;
     CNxButton* m_stodOff = nullptr;
     CKelvoIPAddressCtrl* m_stodAddress = nullptr;
