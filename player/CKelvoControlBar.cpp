@@ -36,21 +36,7 @@ CKelvoControlBar::CKelvoControlBar(const CQuarnDataModel& db, CMainFrameMessages
 
     m_next = MakeButton(this, ID_NEXT_SERVICE, IDB_NEXT_SERVICE, 4);
     m_prev = MakeButton(this, ID_PREV_SERVICE, IDB_PREV_SERVICE, 4);
-    m_mute = MakeButton(this, ID_MUTE, IDB_MUTE, 3);
-    m_mute->SetKind(CPngButton::Kind::CheckBox, true);
-    m_volume = new CKelvoSliderCtrl(this, ID_VOLUME);
-    m_volume->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_VOLUME));
-    m_volume->setOrientation(Qt::Horizontal);
-    m_volume->resize(100, 28);
-    m_volume->SetThumbLength(28);
-    m_volume->setRange(0, 100);
-    m_channelList = MakeButton(this, ID_CHANNEL_POPUP, IDB_CHANNEL_LIST, 4);
-    m_tracks = MakeButton(this, ID_TRACKS, IDB_TRACKS, 4);
-    m_tracks->setAccessibleName(CStringTable::Get(CStringTable::IDS_CMD_TRACKS));
-    m_mini = MakeButton(this, ID_MINI_PLAYER, IDB_MINI_PLAYER, 4);
-    m_normal = MakeButton(this, ID_NORMAL_PLAYER, IDB_NORMAL_PLAYER, 4);
-    m_mini->hide();
-    m_normal->hide();
+    // Made in the order they stand from the left, which is the order Tab takes.
     m_live = new CKelvoButton(this, ID_LIVE);
     m_live->SetImage(IDB_FORM_BUTTON, 3);
     m_live->SetTransparent(true);
@@ -60,6 +46,21 @@ CKelvoControlBar::CKelvoControlBar(const CQuarnDataModel& db, CMainFrameMessages
                            KelvoRes().colorImageButtonDisabled, KelvoRes().colorFormAccent);
     m_live->setObjectName(QStringLiteral("liveButton"));
     m_live->hide();
+    m_tracks = MakeButton(this, ID_TRACKS, IDB_TRACKS, 4);
+    m_tracks->setAccessibleName(CStringTable::Get(CStringTable::IDS_CMD_TRACKS));
+    m_mute = MakeButton(this, ID_MUTE, IDB_MUTE, 3);
+    m_mute->SetKind(CPngButton::Kind::CheckBox, true);
+    m_volume = new CKelvoSliderCtrl(this, ID_VOLUME);
+    m_volume->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_VOLUME));
+    m_volume->setOrientation(Qt::Horizontal);
+    m_volume->resize(100, 28);
+    m_volume->SetThumbLength(28);
+    m_volume->setRange(0, 100);
+    m_channelList = MakeButton(this, ID_CHANNEL_POPUP, IDB_CHANNEL_LIST, 4);
+    m_mini = MakeButton(this, ID_MINI_PLAYER, IDB_MINI_PLAYER, 4);
+    m_normal = MakeButton(this, ID_NORMAL_PLAYER, IDB_NORMAL_PLAYER, 4);
+    m_mini->hide();
+    m_normal->hide();
     m_infoBox = new CKelvoInfoBox(db, messages, this);
     m_infoBox->resize(CKelvoInfoBox::kMinWidth, CKelvoInfoBox::kHeight);
 

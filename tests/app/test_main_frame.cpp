@@ -1039,7 +1039,7 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
         Names order; // once round, from the view on
     };
     const Names channelPage{"Channel", "Remote", "TV", "Refresh", "Numeric", "Search channels", "Channels"};
-    const Names controlBar{"Next channel", "Previous channel", "Mute", "Mini player"};
+    const Names controlBar{"Next channel", "Previous channel", "Sound and subtitles", "Mute", "Mini player"};
     Names player = channelPage;
     player.insert(player.end(), controlBar.begin(), controlBar.end());
     Names guide = channelPage;
@@ -1073,7 +1073,8 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
           "IP address (Enter manually), part 1 of 4", "RTP",
           "Parental Password of your STB (to view Locked channels)", "Web server username",
           "Web server password", "1" /* the tuner count, read out as the protocol is */,
-          "Stream to other device: ON", "Quick channel start: ON", "Keep the screen on while watching: ON"}},
+          "Stream to other device: ON", "Quick channel start: ON", "Keep the screen on while watching: ON",
+          "Preferred sound languages", "Subtitle language"}},
         {"guide grid", [&] { Frame().Commands().Trigger(ID_SHOW_GRID); }, grid},
         {"now and next", [&] { Frame().Commands().Trigger(ID_SHOW_NOW_NEXT); }, nowNext},
         {"guide search", [&] { Frame().Commands().Trigger(ID_SHOW_GUIDE_SEARCH); }, search},
