@@ -374,6 +374,7 @@ void CMainFrame::OnViewChanged(int index)
         m_setting->LoadFromSettings(m_app.Connection().Value());
         m_setting->SetQuickStart(m_app.Connection().QuickStart());
         m_setting->SetKeepScreenOn(m_state.keepScreenOn);
+        m_setting->SetLanguage(m_state.language);
     }
     m_commands->UpdateStates();
 }
@@ -499,6 +500,7 @@ void CMainFrame::SaveSettings()
     m_box.ForgetBox();
     m_app.Connection().Apply(m_setting->SaveToSettings(), m_setting->QuickStart());
     m_state.keepScreenOn = m_setting->KeepScreenOn();
+    m_state.language = m_setting->Language();
     // Saying "saved" when the file could not be written would lose the user's box at the next start
     // without a word.
     const bool saved = m_app.SaveSettings();

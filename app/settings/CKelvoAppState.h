@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QString>
 
 // What the main frame and the views share for the life of the process; the settings store keeps
 // part of it between runs. Plain values, one instance, owned by the application object.
@@ -49,6 +50,9 @@ struct CKelvoAppState
     bool keepScreenOn = true;
     // How many minutes before a "play" timer or a reminded guide event the user is told.
     int reminderMinutes = 2;
+    // The language of the texts, as a code ("de"); empty follows the system. Read at start-up:
+    // a change shows from the next start on.
+    QString language;
     // Guide events to be reminded of, kept until they start.
     QList<CReminderElement> reminders;
 };

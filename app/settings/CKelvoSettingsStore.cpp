@@ -83,7 +83,7 @@ using V = QVariant;
 
 // Both tables are read and written in this order (QSettings lists the keys of a section in
 // its own order in the file).
-const std::array<Key, 15> kPlayer{{
+const std::array<Key, 16> kPlayer{{
     {"Window-Left", 0, [](const S& s, const C&) { return V(s.windowLeft); },
      [](S& s, C&, const V& v) { s.windowLeft = v.toInt(); }},
     {"Window-Top", 0, [](const S& s, const C&) { return V(s.windowTop); },
@@ -118,6 +118,9 @@ const std::array<Key, 15> kPlayer{{
      [](S& s, C&, const V& v) { s.reminderMinutes = std::clamp(v.toInt(), 0, kMaxReminderMinutes); }},
     {"Reminders", QString(), [](const S& s, const C&) { return V(RemindersText(s.reminders)); },
      [](S& s, C&, const V& v) { s.reminders = RemindersFromText(v.toString()); }},
+    // The language's code; one this build does not ship (a newer version's) follows the system.
+    {"Language", QString(), [](const S& s, const C&) { return V(s.language); },
+     [](S& s, C&, const V& v) { s.language = v.toString().trimmed(); }},
 }};
 
 const std::array<Key, 10> kStb{{

@@ -48,6 +48,7 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     s.startProfile = 0;
     s.keepScreenOn = false;
     s.reminderMinutes = 15;
+    s.language = QStringLiteral("de");
     // Titles with the separators of the stored form and of the INI format.
     s.reminders = {{MakeServiceKey(0, 5), 4102444800, QStringLiteral(" News; at 8 % \"live\" \u00e4,x ")},
                    {MakeServiceKey(1, 0), 4102448400, QString()}};
@@ -97,6 +98,7 @@ const std::vector<KeyCase>& Keys()
                  parts << QStringLiteral("%1/%2/%3").arg(r.serviceKey).arg(r.start).arg(r.title);
              return QVariant(parts.join(QLatin1Char('|')));
          }},
+        {"Player/Language", "", [](const S& s, const C&) { return QVariant(s.language); }},
         {"STB/STB IP Address", "0.0.0.0", [](const S&, const C& c) { return QVariant(c.address); }},
         {"STB/STB Port", 8080, [](const S&, const C& c) { return QVariant(c.port); }},
         {"STB/STB Streaming Protocol", 0,

@@ -2,6 +2,7 @@
 
 #include "model/CQuarnDataModel.h"
 #include "player/CMediaPlayer.h"
+#include "res/CStringTable.h"
 #include "ui/CDialogUnits.h"
 #include "ui/CKelvoRes.h"
 #include "ui/CNxStatic.h"
@@ -64,7 +65,7 @@ int FramesPerSecond(double rate)
 
 CKelvoDlgChannelInfo::CKelvoDlgChannelInfo(const CQuarnDataModel& db, int serviceKey, CMediaPlayer& player,
                                            QWidget* parent)
-    : CKelvoDlgFrame(QStringLiteral("Information"), parent)
+    : CKelvoDlgFrame(CStringTable::Get(CStringTable::IDS_INFORMATION), parent)
 {
     setObjectName(QStringLiteral("ChannelInfo"));
     SetDragByCaption(true);

@@ -71,6 +71,8 @@ public:
         IDC_KEEP_SCREEN_ON_LABEL = 1040,
         IDC_KEEP_SCREEN_ON_ON = 1041,
         IDC_KEEP_SCREEN_ON_OFF = 1042,
+        IDC_LANGUAGE_LABEL = 1043,
+        IDC_LANGUAGE = 1044,
     };
     static constexpr int kCaptionHeight = 38;
     static constexpr int kSeparatorOverhang = 20;
@@ -90,6 +92,10 @@ public:
     // Keeping the screen on while a picture plays, likewise this computer's choice.
     void SetKeepScreenOn(bool on);
     bool KeepScreenOn() const;
+    // The language setting's code, "" for the system's. A code the list does not have shows as
+    // the system's and is saved as such.
+    void SetLanguage(const QString& code);
+    QString Language() const;
     // What would make Save store a setting other than the one typed (see CSettingsInput::Check),
     // for a caller that refuses to save it and shows the message; the field at fault gets the
     // keyboard focus. SaveToSettings itself stores whatever the form holds.
@@ -173,6 +179,7 @@ private:
     CKelvoIPAddressCtrl* m_stodAddress = nullptr;
     QLineEdit* m_stodPort = nullptr;
     CKelvoComboBox* m_stodProtocol = nullptr;
+    CKelvoComboBox* m_language = nullptr;
 
     QPointer<QWidget> m_caption;
     CNxStatic* m_title = nullptr;
