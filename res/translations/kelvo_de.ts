@@ -64,7 +64,7 @@
     </message>
     <message>
         <source>Refresh </source>
-        <translation>Aktualisieren </translation>
+        <translation>Neu laden </translation>
     </message>
     <message>
         <source>Save</source>

@@ -40,7 +40,7 @@ TEST_F(StringTableLanguage, GermanChosenTranslatesTheTableAndEnglishComesBack)
     EXPECT_EQ(CStringTable::Get(CStringTable::IDS_CHANNEL), QStringLiteral("Sender"));
     EXPECT_EQ(CStringTable::Get(CStringTable::IDS_PROGRAM_GUIDE), QStringLiteral("Programmführer"));
     EXPECT_EQ(CStringTable::Get(CStringTable::IDS_CMD_NEXT_SERVICE), QStringLiteral("Nächster Sender"));
-    EXPECT_EQ(CStringTable::Get(CStringTable::IDS_REFRESH), QStringLiteral("Aktualisieren "));
+    EXPECT_EQ(CStringTable::Get(CStringTable::IDS_REFRESH), QStringLiteral("Neu laden "));
     // Failures go through the same lookup, the unknown code's fallback included.
     EXPECT_EQ(CStringTable::ResultText(197, 5, 198, 202), QStringLiteral("Falscher PIN-Code"));
     EXPECT_EQ(CStringTable::ResultText(197, 9, 198, 202), QStringLiteral("Unbekannter Fehler"));
