@@ -6,8 +6,8 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
-#include <QString>
 #include <QMargins>
+#include <QString>
 #include <QWidget>
 
 // An image button: one strip frame per state (0 normal, 1 pressed or checked, 2 hot,

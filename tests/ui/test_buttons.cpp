@@ -38,6 +38,7 @@ TEST(PngButton, StateFrameWithFallback)
 // A text longer than the button's picture (a translation) shrinks to fit, then is cut short.
 TEST(PngButton, TextShrinksToFitThenIsCutShort)
 {
+    CKelvoRes::Instance().Load();
     const QFont skin = KelvoRes().fontBold14;
     const QString text = QStringLiteral("Einstellungen");
     const int full = QFontMetrics(skin).horizontalAdvance(text);
@@ -47,9 +48,9 @@ TEST(PngButton, TextShrinksToFitThenIsCutShort)
         bool sameSize;
         bool whole;
     } cases[] = {
-        {full, true, true},          // fits: untouched
+        {full, true, true},            // fits: untouched
         {full * 13 / 14, false, true}, // a little long: smaller, whole
-        {full / 3, false, false},    // far too long: smallest readable size, with an ellipsis
+        {full / 3, false, false},      // far too long: smallest readable size, with an ellipsis
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
