@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>ON AIR</source>
-        <translation>LÄUFT</translation>
+        <translation>LIVE</translation>
     </message>
     <message>
         <source>My Schedule</source>
