@@ -173,6 +173,9 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1516, QT_TRANSLATE_NOOP("Kelvo", "Hour ")},
     {1517, QT_TRANSLATE_NOOP("Kelvo", "Hours")},
     {1518, QT_TRANSLATE_NOOP("Kelvo", "Language (takes effect at the next start)")},
+    {1519, QT_TRANSLATE_NOOP(
+               "Kelvo",
+               "Resolution (%1x%2), Frame rate (%3), Aspect (%4)\nVideo (%5 - Video), Audio (%6 - Audio)")},
     {1600, QT_TRANSLATE_NOOP("Kelvo", "System")},
     {1601, QT_TRANSLATE_NOOP("Kelvo", "English")},
     {1602, QT_TRANSLATE_NOOP("Kelvo", "Deutsch")},

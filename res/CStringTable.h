@@ -160,6 +160,7 @@ public:
         IDS_HOUR_WORD = 1516,
         IDS_HOURS_WORD = 1517,
         IDS_LANGUAGE = 1518,
+        IDS_TECH_PICTURE = 1519,
         // The language choice: "the system's", then each shipped language by its own name.
         IDS_LANG_SYSTEM = 1600,
         IDS_LANG_ENGLISH = 1601,

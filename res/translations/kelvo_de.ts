@@ -610,5 +610,11 @@
         <source>Deutsch</source>
         <translation>Deutsch</translation>
     </message>
+    <message>
+        <source>Resolution (%1x%2), Frame rate (%3), Aspect (%4)
+Video (%5 - Video), Audio (%6 - Audio)</source>
+        <translation>Auflösung (%1x%2), Bildrate (%3), Format (%4)
+Video (%5 - Video), Audio (%6 - Audio)</translation>
+    </message>
 </context>
 </TS>

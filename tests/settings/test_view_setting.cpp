@@ -304,8 +304,9 @@ TEST_F(SettingsView, EveryLabelFitsInEveryLanguage)
             SCOPED_TRACE(label->Text().toStdString());
             // The text is drawn two pixels in from each side.
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->Text()) + 4, label->width());
-            if (label != form.Control(V::IDC_CONNECTED))
+            if (label != form.Control(V::IDC_CONNECTED)) {
                 EXPECT_LT(label->geometry().right(), fieldsLeft);
+            }
         }
         EXPECT_GE(labels, 14);
         for (const auto* button : form.findChildren<CNxButton*>(QString(), Qt::FindDirectChildrenOnly))

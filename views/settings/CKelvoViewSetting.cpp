@@ -60,7 +60,7 @@ const LabelSpec kLabels[] = {
      &CKelvoRes::fontBold14},
     {CKelvoViewSetting::IDC_PASSWORD_LABEL, QRect(6, 174, kLabelWidth, 12), CStringTable::IDS_WEB_PASSWORD,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_STOD_TITLE, QRect(0, 216, 400, 12), CStringTable::IDS_STREAM_OTHER,
+    {CKelvoViewSetting::IDC_STOD_TITLE, QRect(0, 216, 390, 12), CStringTable::IDS_STREAM_OTHER,
      &CKelvoRes::fontBold18},
     {CKelvoViewSetting::IDC_STOD_ADDRESS_LABEL, QRect(6, 234, kLabelWidth, 12), CStringTable::IDS_OTHER_IP,
      &CKelvoRes::fontBold14},
