@@ -187,7 +187,9 @@ QString CPngButton::FitText(const QString& text, QFont& font, int width)
 {
     while (font.pixelSize() > kMinTextPixels && QFontMetrics(font).horizontalAdvance(text) > width)
         font.setPixelSize(font.pixelSize() - 1);
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    // Qt's eliding measures a little more generously than the advance: a text that fits is kept.
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 QFont CPngButton::TextFont() const
