@@ -284,6 +284,11 @@ TEST_F(SettingsView, TheLanguageChoiceKeepsTheCodeOfItsRow)
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(view->Language(), QStringLiteral("en"));
+
+    // Reachable in the frame's smallest window, where the form's foot is cut off.
+    view->resize(1020, 520);
+    EXPECT_TRUE(view->contentsRect().contains(combo->geometry())) << combo->geometry().bottom();
+    EXPECT_TRUE(view->contentsRect().contains(view->Control(V::IDC_LANGUAGE_LABEL)->geometry()));
 }
 
 // Every label, heading and ON/OFF choice shows its whole text, in English and in the longer

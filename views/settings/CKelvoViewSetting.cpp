@@ -29,6 +29,9 @@ namespace {
 constexpr int kEditHeight = 15;
 // Labels and headings reach up to the fields (at 396): translations run longer than the English.
 constexpr int kLabelWidth = 384;
+// The language row sits in the gap below the box's fields: the rows at the form's foot are cut off
+// in a window of the frame's smallest size, and the language must be reachable there.
+constexpr int kLanguageTop = 194;
 constexpr int kSeparatorTops[] = {15, 98, 231};
 constexpr int kContentWidthDlu = 516;
 constexpr int kSaveRightGap = 45;
@@ -254,7 +257,7 @@ void CKelvoViewSetting::BuildControls()
         label->setFont(res.fontBold14);
         label->SetTransparent(true);
         label->SetTextColour(res.colorText);
-        place(label, IDC_LANGUAGE_LABEL, QRect(6, 330, kLabelWidth, 12));
+        place(label, IDC_LANGUAGE_LABEL, QRect(6, kLanguageTop, kLabelWidth, 12));
         m_language = new CKelvoComboBox(this, IDC_LANGUAGE);
         m_language->setFont(res.fontNormal12);
         m_language->SetColours(m_language->SelectedBackground(), res.colorBlack, res.colorText);
@@ -262,7 +265,7 @@ void CKelvoViewSetting::BuildControls()
         for (const CKelvoLanguage::Entry& entry : CKelvoLanguage::Shipped())
             m_language->addItem(CStringTable::Get(entry.nameId), QString::fromLatin1(entry.code));
         m_language->setCurrentIndex(0);
-        place(m_language, IDC_LANGUAGE, QRect(396, 330, 120, kEditHeight));
+        place(m_language, IDC_LANGUAGE, QRect(396, kLanguageTop - 1, 120, kEditHeight));
     }
 
     // The form's labels are drawn beside their fields, not tied to them; a screen reader gets the
