@@ -974,7 +974,7 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
          {"Setting", "Remote", "Save", "Nearby Set-top-boxes (STB) List",
           "IP address (Enter manually), part 1 of 4", "RTP",
           "Parental Password of your STB (to view Locked channels)", "Web server username",
-          "Web server password", "Stream to other device: ON", "Quick channel start: ON",
+          "Web server password", "System", "Stream to other device: ON", "Quick channel start: ON",
           "Keep the screen on while watching: ON"}},
     };
     for (const Page& page : pages) {

@@ -219,6 +219,22 @@ void CKelvoViewSetting::BuildControls()
     m_pin = edit(IDC_PIN, 138, true);
     m_user = edit(IDC_USER, 156, false);
     m_password = edit(IDC_PASSWORD, 174, true);
+    // Built here, in reading order: the frame's Tab follows the order the children were made in.
+    {
+        auto* label = new CNxStatic(CStringTable::Get(CStringTable::IDS_LANGUAGE), this);
+        label->setFont(res.fontBold14);
+        label->SetTransparent(true);
+        label->SetTextColour(res.colorText);
+        place(label, IDC_LANGUAGE_LABEL, QRect(6, kLanguageTop, kLabelWidth, 12));
+        m_language = new CKelvoComboBox(this, IDC_LANGUAGE);
+        m_language->setFont(res.fontNormal12);
+        m_language->SetColours(m_language->SelectedBackground(), res.colorBlack, res.colorText);
+        m_language->addItem(CStringTable::Get(CStringTable::IDS_LANG_SYSTEM), QString());
+        for (const CKelvoLanguage::Entry& entry : CKelvoLanguage::Shipped())
+            m_language->addItem(CStringTable::Get(entry.nameId), QString::fromLatin1(entry.code));
+        m_language->setCurrentIndex(0);
+        place(m_language, IDC_LANGUAGE, QRect(396, kLanguageTop - 1, 120, kEditHeight));
+    }
     m_stodOn = radio(IDC_STOD_ON, 408, CStringTable::Get(CStringTable::IDS_ON));
     m_stodOff = radio(IDC_STOD_OFF, 472, CStringTable::Get(CStringTable::IDS_OFF));
     m_stodAddress = address(IDC_STOD_ADDRESS, 234);
@@ -252,21 +268,6 @@ void CKelvoViewSetting::BuildControls()
     std::tie(m_keepScreenOn, m_keepScreenOff) =
         choice(IDC_KEEP_SCREEN_ON_LABEL, CStringTable::Get(CStringTable::IDS_KEEP_SCREEN_ON),
                IDC_KEEP_SCREEN_ON_ON, IDC_KEEP_SCREEN_ON_OFF, 312);
-    {
-        auto* label = new CNxStatic(CStringTable::Get(CStringTable::IDS_LANGUAGE), this);
-        label->setFont(res.fontBold14);
-        label->SetTransparent(true);
-        label->SetTextColour(res.colorText);
-        place(label, IDC_LANGUAGE_LABEL, QRect(6, kLanguageTop, kLabelWidth, 12));
-        m_language = new CKelvoComboBox(this, IDC_LANGUAGE);
-        m_language->setFont(res.fontNormal12);
-        m_language->SetColours(m_language->SelectedBackground(), res.colorBlack, res.colorText);
-        m_language->addItem(CStringTable::Get(CStringTable::IDS_LANG_SYSTEM), QString());
-        for (const CKelvoLanguage::Entry& entry : CKelvoLanguage::Shipped())
-            m_language->addItem(CStringTable::Get(entry.nameId), QString::fromLatin1(entry.code));
-        m_language->setCurrentIndex(0);
-        place(m_language, IDC_LANGUAGE, QRect(396, kLanguageTop - 1, 120, kEditHeight));
-    }
 
     // The form's labels are drawn beside their fields, not tied to them; a screen reader gets the
     // label's words as the field's name.
