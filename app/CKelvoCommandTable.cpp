@@ -23,8 +23,9 @@ void CKelvoCommandTable::Add(Row row)
     // Shown with the action wherever it appears; the keys themselves are routed by the table,
     // since some of them must also reach the focused widget, which a Qt shortcut never lets happen.
     if (!row.keys.isEmpty())
-        action->setToolTip(
-            QStringLiteral("%1 (%2)").arg(row.text, row.keys.first().toString(QKeySequence::NativeText)));
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(
+            row.text,
+            row.keysText.isEmpty() ? row.keys.first().toString(QKeySequence::NativeText) : row.keysText));
     m_window->addAction(action);
     // The handler is looked up at trigger time: rows are stored by value and may move.
     const int id = row.id;
@@ -122,6 +123,11 @@ bool CKelvoCommandTable::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool passesOn = row->keyPassesOn;
     // A copy: the handler may wait for the box, and what runs meanwhile may change the table.
+    if (row->keyHandler) {
+        const std::function<void(int)> keyHandler = row->keyHandler;
+        keyHandler(static_cast<QKeyEvent*>(event)->key());
+        return !passesOn;
+    }
     const std::function<void()> handler = row->handler;
     if (handler)
         handler();

@@ -47,6 +47,10 @@ public:
         // False: the controls carrying this id stay their view's own (they know their state, such as
         // whether a guide exists), and the row only gives the intent its keys.
         bool bindControls = true;
+        // For a row whose keys differ only in what they say (the digits): the key routed to it,
+        // instead of the handler, and the one name the key table shows for all of them.
+        std::function<void(int key)> keyHandler;
+        QString keysText;
     };
 
     explicit CKelvoCommandTable(QWidget* window);

@@ -50,6 +50,10 @@ std::vector<CKeyTableDialog::Line> CKeyTableDialog::Lines(const CKelvoCommandTab
 {
     std::vector<Line> lines;
     for (const CKelvoCommandTable::Row& row : table.Rows()) {
+        if (!row.keysText.isEmpty() && !row.keys.isEmpty()) {
+            lines.push_back({row.keysText, row.text});
+            continue;
+        }
         for (const QKeySequence& key : row.keys)
             lines.push_back({key.toString(QKeySequence::NativeText), row.text});
     }

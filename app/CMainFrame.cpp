@@ -255,6 +255,9 @@ void CMainFrame::ConnectMessages()
     connect(&now, &CPlaybackState::muteChanged, m_commands, &CKelvoCommandTable::UpdateStates);
     connect(&m_playback, &CPlaybackController::showPlayerView, this,
             [this] { ApplyTrigger(UiTrigger::PlayService); });
+    connect(&m_playback, &CPlaybackController::numberChanged, m_player, &CKelvoViewPlayer::ShowNumber);
+    connect(&m_playback, &CPlaybackController::notice, m_controlBar,
+            [this](int id) { m_controlBar->ShowNotice(CStringTable::Get(id)); });
     connect(m_channelPage, &CKelvoPageChannel::mediaTypeChanged, this, [this](int type) {
         m_state.mediaType = type;
         m_player->SetMediaType(type);

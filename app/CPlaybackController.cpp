@@ -4,6 +4,7 @@
 #include "app/settings/CKelvoAppState.h"
 #include "model/CQuarnDataModel.h"
 #include "player/CMediaPlayer.h"
+#include "res/CStringTable.h"
 
 #include <QTimerEvent>
 #include <algorithm>
@@ -16,10 +17,17 @@ constexpr int kResultNotStopped = 6; // the box did not stop the stream it was s
 
 CPlaybackController::CPlaybackController(CBoxController& box, CMediaPlayer& player, CKelvoAppState& state,
                                          QObject* parent)
-    : QObject(parent), m_box(box), m_player(player), m_state(state)
+    : QObject(parent), m_box(box), m_player(player), m_state(state), m_buffer(CTimeshiftFolder::DefaultPath())
 {
     connect(&m_player, &CMediaPlayer::defaultMsg, this, &CPlaybackController::OnPlayerMessage);
     connect(&m_player, &CMediaPlayer::pausedChanged, &m_now, &CPlaybackState::SetPaused);
+    connect(&m_player, &CMediaPlayer::pausedChanged, this, &CPlaybackController::OnPausedChanged);
+    m_clock.start();
+    // What a crash may have left of an earlier pause goes now.
+    if (m_buffer.Prepare())
+        m_player.SetTimeshiftFolder(m_buffer.Path());
+    else
+        qWarning("pause buffer: cannot make %s", qPrintable(m_buffer.Path()));
 }
 
 CPlaybackController::~CPlaybackController() = default;
@@ -42,11 +50,17 @@ void CPlaybackController::SetStreaming(int key)
     m_state.streamingService = key;
     if (key >= 0)
         m_state.lastStreamingService = key;
+    if (key >= 0 && key != m_lastStreamed) {
+        m_previous = m_lastStreamed;
+        m_lastStreamed = key;
+    }
     m_now.SetStreaming(key);
 }
 
 int CPlaybackController::PlayService(int serviceKey)
 {
+    // First: the stop ends the pause, which must not count as time behind live.
+    ForgetBuffer();
     m_player.Stop();
     m_now.SetRequesting(true);
     QString address;
@@ -70,6 +84,8 @@ int CPlaybackController::PlayService(int serviceKey)
 
 int CPlaybackController::StopService()
 {
+    // First: the stop ends the pause, which must not count as time behind live.
+    ForgetBuffer();
     m_player.Stop();
     const bool streaming = m_state.streamingService >= 0;
     const int rc = m_box.StopStreaming(streaming);
@@ -109,16 +125,78 @@ void CPlaybackController::StepService(int direction)
 
 void CPlaybackController::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_numberTimer.timerId()) {
+        m_numberTimer.stop();
+        const auto& services = m_box.Database().Services();
+        FollowNumber(m_number.Poll(CChannelNumberEntry::Of(services, m_state.mediaType), m_clock.elapsed()));
+        return;
+    }
+    if (event->timerId() == m_bufferWatch.timerId()) {
+        WatchBuffer();
+        return;
+    }
     if (event->timerId() != m_stepTimer.timerId())
         return QObject::timerEvent(event);
     m_stepTimer.stop();
-    const int pending = m_now.PendingService();
-    m_now.SetPending(pending);
-    m_now.SetCurrent(pending);
+    GoTo(m_now.PendingService());
+}
+
+void CPlaybackController::GoTo(int key)
+{
+    m_stepTimer.stop();
+    m_now.SetPending(key);
+    m_now.SetCurrent(key);
     if (!m_playerViewShown)
         emit showPlayerView();
-    if (pending != m_state.streamingService)
-        PlayService(pending);
+    if (key != m_state.streamingService)
+        PlayService(key);
+}
+
+void CPlaybackController::NumberDigit(int digit)
+{
+    const auto& services = m_box.Database().Services();
+    FollowNumber(
+        m_number.Digit(digit, CChannelNumberEntry::Of(services, m_state.mediaType), m_clock.elapsed()));
+}
+
+bool CPlaybackController::NumberGo()
+{
+    if (!m_number.IsTyping())
+        return false;
+    const auto& services = m_box.Database().Services();
+    FollowNumber(m_number.Commit(CChannelNumberEntry::Of(services, m_state.mediaType), m_clock.elapsed()));
+    return true;
+}
+
+bool CPlaybackController::NumberCancel()
+{
+    if (!IsNumberShown())
+        return false;
+    m_number.Cancel();
+    FollowNumber(-1);
+    return true;
+}
+
+void CPlaybackController::FollowNumber(int goTo)
+{
+    const qint64 deadline = m_number.Deadline();
+    if (deadline >= 0)
+        m_numberTimer.start(static_cast<int>(std::max<qint64>(0, deadline - m_clock.elapsed())), this);
+    else
+        m_numberTimer.stop();
+    const bool noChannel = m_number.Showing() == CChannelNumberEntry::Shown::NoChannel;
+    emit numberChanged(IsNumberShown() ? m_number.Digits() : QString(), noChannel);
+    // Last: going there may wait for the box.
+    if (goTo >= 0)
+        GoTo(goTo);
+}
+
+void CPlaybackController::PreviousService()
+{
+    const CServiceElement* previous = m_previous >= 0 ? m_box.Database().FindService(m_previous) : nullptr;
+    if (previous == nullptr || !previous->streamingPossible)
+        return;
+    GoTo(m_previous);
 }
 
 void CPlaybackController::SetVolume(int volume)
@@ -150,4 +228,56 @@ void CPlaybackController::OnPlayerMessage(int code)
     m_now.SetStarted(true);
     m_player.SetCropGeometry(QStringLiteral("%1+%2+%3+%4").arg(0).arg(8).arg(0).arg(4));
     emit pictureStarted();
+}
+
+void CPlaybackController::OnPausedChanged(bool paused)
+{
+    const qint64 now = m_clock.elapsed();
+    if (paused) {
+        m_pausedAt = now;
+    } else if (m_pausedAt >= 0) {
+        m_behindMs += now - m_pausedAt;
+        m_pausedAt = -1;
+    }
+    WatchBuffer();
+}
+
+void CPlaybackController::ForgetBuffer()
+{
+    // The engine dropped its buffer with the input it stopped.
+    m_behindMs = 0;
+    m_pausedAt = -1;
+    m_bufferWatch.stop();
+    m_now.SetBehindLive(0);
+}
+
+void CPlaybackController::WatchBuffer()
+{
+    const qint64 behind = m_behindMs + (m_pausedAt >= 0 ? m_clock.elapsed() - m_pausedAt : 0);
+    m_now.SetBehindLive(behind);
+    if (m_pausedAt < 0 && m_behindMs == 0) {
+        m_bufferWatch.stop();
+        return;
+    }
+    if (!m_bufferWatch.isActive())
+        m_bufferWatch.start(kBufferWatchMs, this);
+    const qint64 cap = static_cast<qint64>(m_state.pauseBufferMb) * 1024 * 1024;
+    const qint64 free = m_buffer.FreeBytes();
+    int reason = 0;
+    if (m_buffer.BytesInUse() >= cap)
+        reason = CStringTable::IDS_TIMESHIFT_FULL;
+    else if (free >= 0 && free < kDiskReserve)
+        reason = CStringTable::IDS_TIMESHIFT_DISK_FULL;
+    if (reason == 0)
+        return;
+    GoLive();
+    emit notice(reason);
+}
+
+void CPlaybackController::GoLive()
+{
+    if (m_pausedAt < 0 && m_behindMs == 0)
+        return;
+    ForgetBuffer();
+    m_player.Reopen();
 }

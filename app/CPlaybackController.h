@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/CChannelNumberEntry.h"
 #include "player/CPlaybackState.h"
+#include "player/CTimeshiftFolder.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 
 class CBoxController;
@@ -44,6 +47,26 @@ public:
     // Stops channel stepping (a view other than the player was shown).
     void CancelStep() { m_stepTimer.stop(); }
 
+    // Channel numbers typed as on a television's remote control, within the shown media type:
+    // each digit, Enter (false when nothing was being typed) and Escape (likewise).
+    void NumberDigit(int digit);
+    bool NumberGo();
+    bool NumberCancel();
+    bool IsNumberTyping() const { return m_number.IsTyping(); }
+    bool IsNumberShown() const { return m_number.Showing() != CChannelNumberEntry::Shown::Nothing; }
+    // Back to the service that streamed before the one streaming now (and again back).
+    void PreviousService();
+    int PreviousServiceKey() const { return m_previous; }
+
+    // Pausing live: the picture waits while the stream is kept in a bounded buffer on disk, and
+    // plays on from there. Back to live drops the buffer.
+    void GoLive();
+    const CTimeshiftFolder& PauseBuffer() const { return m_buffer; }
+    // How often the buffer is measured against its cap and the disk.
+    static constexpr int kBufferWatchMs = 500;
+    // Room left on the disk below which pausing gives up: two of the engine's files and a margin.
+    static constexpr qint64 kDiskReserve = 64 * 1024 * 1024;
+
     // Tells the controller whether the player view is the shown view.
     void SetPlayerViewShown(bool shown) { m_playerViewShown = shown; }
 
@@ -53,6 +76,10 @@ signals:
     void showPlayerView();
     // Pictures have started while the cursor may rest over them: time to start hiding it.
     void pictureStarted();
+    // The channel number to show over the picture; empty digits: none.
+    void numberChanged(const QString& digits, bool noChannel);
+    // Something to tell the user in passing (a string id), such as why playing went live again.
+    void notice(int stringId);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -60,6 +87,13 @@ protected:
 private:
     void OnPlayerMessage(int code);
     void SetStreaming(int key);
+    // Goes to `key` the way a committed step does.
+    void GoTo(int key);
+    // After every change of the number entry: its timer and what shows.
+    void FollowNumber(int goTo);
+    void OnPausedChanged(bool paused);
+    void WatchBuffer();
+    void ForgetBuffer();
 
     CBoxController& m_box;
     CMediaPlayer& m_player;
@@ -67,4 +101,15 @@ private:
     CPlaybackState m_now;
     bool m_playerViewShown = true;
     QBasicTimer m_stepTimer;
+    CChannelNumberEntry m_number;
+    QBasicTimer m_numberTimer;
+    QElapsedTimer m_clock;
+    // The service streamed before the one streamed last, for PreviousService.
+    int m_previous = -1;
+    int m_lastStreamed = -1;
+    CTimeshiftFolder m_buffer;
+    QBasicTimer m_bufferWatch;
+    // Time behind live from pauses that ended, and when the pause under way began (-1 none).
+    qint64 m_behindMs = 0;
+    qint64 m_pausedAt = -1;
 };

@@ -57,6 +57,13 @@ enum CommandId : int
     ID_GRID_LATER = 49445,
     ID_GRID_DAY = 49446,
     ID_GUIDE_SEARCH_TEXT = 49447,
+
+    // watching like a television: channel numbers, the previous channel, pausing live
+    ID_CHANNEL_NUMBER = 49460,
+    ID_CHANNEL_NUMBER_GO = 49461,
+    ID_CHANNEL_NUMBER_CANCEL = 49462,
+    ID_PREVIOUS_CHANNEL = 49463,
+    ID_LIVE = 49464,
 };
 
 } // namespace Kelvo

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTimerEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -48,6 +49,15 @@ CKelvoControlBar::CKelvoControlBar(const CQuarnDataModel& db, CMainFrameMessages
     m_normal = MakeButton(this, ID_NORMAL_PLAYER, IDB_NORMAL_PLAYER, 4);
     m_mini->hide();
     m_normal->hide();
+    m_live = new CKelvoButton(this, ID_LIVE);
+    m_live->SetImage(IDB_FORM_BUTTON, 3);
+    m_live->SetTransparent(true);
+    m_live->SetText(CStringTable::Get(CStringTable::IDS_LIVE));
+    m_live->setFont(KelvoRes().fontBold12);
+    m_live->SetTextColours(KelvoRes().colorFormText, KelvoRes().colorFormAccent, KelvoRes().colorWhite,
+                           KelvoRes().colorImageButtonDisabled, KelvoRes().colorFormAccent);
+    m_live->setObjectName(QStringLiteral("liveButton"));
+    m_live->hide();
     m_infoBox = new CKelvoInfoBox(db, messages, this);
     m_infoBox->resize(CKelvoInfoBox::kMinWidth, CKelvoInfoBox::kHeight);
 
@@ -88,6 +98,8 @@ QWidget* CKelvoControlBar::Control(int commandId) const
         return m_mini;
     case ID_NORMAL_PLAYER:
         return m_normal;
+    case ID_LIVE:
+        return m_live;
     default:
         return nullptr;
     }
@@ -99,6 +111,49 @@ void CKelvoControlBar::Follow(const CPlaybackState& now)
     connect(&now, &CPlaybackState::startedChanged, this, &CKelvoControlBar::SetPlaybackStarted);
     connect(&now, &CPlaybackState::volumeChanged, this, &CKelvoControlBar::SetVolume);
     connect(&now, &CPlaybackState::muteChanged, this, &CKelvoControlBar::SetMute);
+    connect(&now, &CPlaybackState::behindLiveChanged, this, &CKelvoControlBar::SetBehindLive);
+}
+
+QString CKelvoControlBar::BehindText(qint64 ms)
+{
+    const qint64 s = ms / 1000;
+    const QString time = s >= 3600 ? QString::asprintf("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60)
+                                   : QString::asprintf("%lld:%02lld", s / 60, s % 60);
+    return CStringTable::Get(CStringTable::IDS_BEHIND_LIVE).arg(time);
+}
+
+void CKelvoControlBar::SetBehindLive(qint64 ms)
+{
+    const QString text = ms > 0 ? BehindText(ms) : QString();
+    if (text == m_behindText)
+        return;
+    const bool relayout = text.isEmpty() != m_behindText.isEmpty();
+    m_behindText = text;
+    if (relayout)
+        LayoutBar();
+    update(m_behindRect);
+}
+
+void CKelvoControlBar::ShowNotice(const QString& text)
+{
+    m_notice = text;
+    m_noticeTimer.start(kNoticeMs, this);
+    setToolTip(text);
+    LayoutBar();
+    update();
+}
+
+void CKelvoControlBar::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_noticeTimer.timerId()) {
+        CNxControlBar::timerEvent(event);
+        return;
+    }
+    m_noticeTimer.stop();
+    m_notice.clear();
+    setToolTip(QString());
+    LayoutBar();
+    update();
 }
 
 void CKelvoControlBar::SetPendingService(int serviceKey)
@@ -154,7 +209,7 @@ void CKelvoControlBar::OnEndUpdate()
     m_infoBox->EndUpdate();
 }
 
-CKelvoControlBar::Layout CKelvoControlBar::ComputeLayout(int width, bool channelListShown)
+CKelvoControlBar::Layout CKelvoControlBar::ComputeLayout(int width, bool channelListShown, bool liveShown)
 {
     const int w = width;
     Layout l;
@@ -167,8 +222,16 @@ CKelvoControlBar::Layout CKelvoControlBar::ComputeLayout(int width, bool channel
     }
     l.volume = QRect(c - 199, 18, 100, 28);
     l.mute = QRect(c - 214, 18, 15, 28);
-    if (c - 349 >= CKelvoInfoBox::kMinWidth) {
-        l.infoBox = QRect(120, 7, c - 349, CKelvoInfoBox::kHeight);
+    int info = c - 349;
+    if (liveShown) {
+        // Taken from the information box, which has the most room to give.
+        const int right = l.mute.left() - 8;
+        l.live = QRect(right - kLiveWidth, 14, kLiveWidth, 30);
+        l.behind = QRect(l.live.left() - 6 - kBehindWidth, 7, kBehindWidth, CKelvoInfoBox::kHeight);
+        info = l.behind.left() - 6 - 120;
+    }
+    if (info >= CKelvoInfoBox::kMinWidth) {
+        l.infoBox = QRect(120, 7, info, CKelvoInfoBox::kHeight);
     }
     return l;
 }
@@ -176,7 +239,13 @@ CKelvoControlBar::Layout CKelvoControlBar::ComputeLayout(int width, bool channel
 void CKelvoControlBar::LayoutBar()
 {
     // The channel list is offered where the left bar is not visible: mini player, full screen.
-    const Layout l = ComputeLayout(width(), m_displayMode == 1 || m_overlay->IsFloating());
+    const bool liveShown = !m_behindText.isEmpty() || !m_notice.isEmpty();
+    const Layout l = ComputeLayout(width(), m_displayMode == 1 || m_overlay->IsFloating(), liveShown);
+    m_live->setVisible(!m_behindText.isEmpty());
+    if (liveShown) {
+        m_live->setGeometry(l.live);
+    }
+    m_behindRect = l.behind;
     m_mini->move(l.mini.topLeft());
     m_normal->move(l.normal.topLeft());
     m_channelList->setVisible(!l.channelList.isNull());
@@ -227,6 +296,16 @@ void CKelvoControlBar::wheelEvent(QWheelEvent* event)
 
 void CKelvoControlBar::DrawContent(QPainter& p)
 {
-    KelvoRes().imgChannelTag.Draw(p, QRect(QPoint(4, 7), KelvoRes().imgChannelTag.FrameSize()), 0,
-                                  CNxImages::HAlign::Left, CNxImages::VAlign::Top);
+    const CKelvoRes& res = KelvoRes();
+    res.imgChannelTag.Draw(p, QRect(QPoint(4, 7), res.imgChannelTag.FrameSize()), 0, CNxImages::HAlign::Left,
+                           CNxImages::VAlign::Top);
+    const QString& text = m_notice.isEmpty() ? m_behindText : m_notice;
+    if (!text.isEmpty() && !m_behindRect.isEmpty()) {
+        // A notice may be longer than the room: it shows whole in the tooltip.
+        const QRect r =
+            m_behindText.isEmpty() ? m_behindRect.adjusted(0, 0, kLiveWidth + 6, 0) : m_behindRect;
+        p.setFont(res.fontNormal12);
+        p.setPen(m_notice.isEmpty() ? res.colorText : res.colorHot);
+        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    }
 }

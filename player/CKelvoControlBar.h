@@ -4,6 +4,8 @@
 #include "ui/CKelvoView.h"
 #include "ui/CNxControlBar.h"
 
+#include <QBasicTimer>
+
 class CKelvoButton;
 class CKelvoInfoBox;
 class CPlaybackState;
@@ -32,7 +34,13 @@ public:
         QRect mute;
         QRect volume;
         QRect infoBox;
+        // While the picture is behind live: how far, and the button back to live.
+        QRect behind;
+        QRect live;
     };
+    static constexpr int kLiveWidth = 56;
+    static constexpr int kBehindWidth = 150;
+    static constexpr int kNoticeMs = 6000;
 
     CKelvoControlBar(const CQuarnDataModel& db, CMainFrameMessages& messages, QWidget* parent = nullptr);
 
@@ -63,7 +71,14 @@ public:
     // The control with a command id (49200..49206), or nullptr.
     QWidget* Control(int commandId) const;
 
-    static Layout ComputeLayout(int width, bool channelListShown);
+    static Layout ComputeLayout(int width, bool channelListShown, bool liveShown = false);
+
+    // How far the picture is behind live (0: live, the live controls go).
+    void SetBehindLive(qint64 ms);
+    // A passing word in the place of the live controls, such as why playing went live again.
+    void ShowNotice(const QString& text);
+    const QString& BehindText() const { return m_behindText; }
+    static QString BehindText(qint64 ms);
 
 signals:
     void overlayShown(bool on);
@@ -80,6 +95,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DrawContent(QPainter& p) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void LayoutBar();
@@ -94,7 +110,12 @@ private:
     CKelvoButton* m_mini = nullptr;
     CKelvoButton* m_normal = nullptr;
     CKelvoInfoBox* m_infoBox = nullptr;
+    CKelvoButton* m_live = nullptr;
     CBarOverlay* m_overlay = nullptr;
+    QString m_behindText;
+    QString m_notice;
+    QRect m_behindRect;
+    QBasicTimer m_noticeTimer;
     int m_displayMode = 0;
     bool m_settingVolume = false;
 };

@@ -4,6 +4,7 @@
 #include "commands/KelvoCommandIds.h"
 #include "model/CQuarnDataModel.h"
 #include "player/CKelvoIconWnd.h"
+#include "player/CKelvoNumberWnd.h"
 #include "player/CPlaybackState.h"
 #include "player/CVideoSurface.h"
 #include "res/CStringTable.h"
@@ -42,6 +43,7 @@ CKelvoViewPlayer::CKelvoViewPlayer(const CQuarnDataModel& db, CMainFrameMessages
     connect(&m_player, &CMediaPlayer::defaultMsg, this, [this] { update(); });
 
     m_icon = new CKelvoIconWnd(this);
+    m_number = new CKelvoNumberWnd(this);
 
     m_caption = new QWidget(this);
     m_caption->hide();
@@ -237,6 +239,18 @@ void CKelvoViewPlayer::CentreIcon()
     if (m_icon != nullptr && m_icon->isVisible()) {
         m_icon->CentreOn(QRect(mapToGlobal(QPoint(0, 0)), size()));
     }
+    if (m_number != nullptr && m_number->isVisible()) {
+        m_number->PlaceOn(QRect(mapToGlobal(QPoint(0, 0)), size()));
+    }
+}
+
+void CKelvoViewPlayer::ShowNumber(const QString& digits, bool noChannel)
+{
+    if (digits.isEmpty()) {
+        m_number->hide();
+        return;
+    }
+    m_number->ShowNumber(QRect(mapToGlobal(QPoint(0, 0)), size()), digits, noChannel);
 }
 
 void CKelvoViewPlayer::OnVideoOutput(bool present)

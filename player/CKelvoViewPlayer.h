@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class CKelvoIconWnd;
+class CKelvoNumberWnd;
 class CMainFrameMessages;
 class CNxButton;
 class CPlaybackState;
@@ -46,6 +47,7 @@ public:
     CMediaPlayer& MediaPlayer() { return m_player; }
     CVideoSurface* VideoSurface() const { return m_surface; }
     CKelvoIconWnd* IconWindow() const { return m_icon; }
+    CKelvoNumberWnd* NumberWindow() const { return m_number; }
 
     // The strip for the view caption bar: the title "TV" centred and the "Program Guide" button
     // at its right end. The frame reparents it onto its caption bar and shows it while this view
@@ -86,6 +88,9 @@ public:
     // Keeps the icon window over the view after the view or its window moved.
     void CentreIcon();
 
+    // The channel number being typed, large over the picture; empty digits hide it.
+    void ShowNumber(const QString& digits, bool noChannel);
+
     // Pure geometry, client coordinates (origin at the client area's top-left).
     static QRect BusyRectFor(QSize client);
     static QRect TextRectFor(QSize client, const QRect& busy, QSize text);
@@ -124,6 +129,7 @@ private:
     CMediaPlayer& m_player;
     CVideoSurface* m_surface = nullptr;
     CKelvoIconWnd* m_icon = nullptr;
+    CKelvoNumberWnd* m_number = nullptr;
     QPointer<QWidget> m_caption;
     CNxStatic* m_title = nullptr;
     CNxButton* m_guide = nullptr;

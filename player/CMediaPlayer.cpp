@@ -3,6 +3,7 @@
 #include "model/DottedIPv4.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
@@ -105,6 +106,7 @@ bool CMediaPlayer::Open(const QString& address)
         return false;
     m_tracks.Reset();
     EndPause();
+    m_address = address;
     QByteArray location = address.trimmed().toUtf8();
     const QStringList options = StartOptions(address, m_startProfile, m_lowLatencyCacheMs);
     m_relay.reset(); // frees the stream's port for the new relay or the engine itself
@@ -127,6 +129,13 @@ bool CMediaPlayer::Open(const QString& address)
     if (media) {
         for (const QString& option : options)
             libvlc_media_add_option(media.get(), option.toUtf8().constData());
+        if (!m_timeshiftFolder.isEmpty()) {
+            const QByteArray path = ":input-timeshift-path=" + QFile::encodeName(m_timeshiftFolder);
+            libvlc_media_add_option(media.get(), path.constData());
+            const QByteArray granularity =
+                ":input-timeshift-granularity=" + QByteArray::number(kTimeshiftGranularity);
+            libvlc_media_add_option(media.get(), granularity.constData());
+        }
     }
     m_lowLatencyWatch.stop();
     m_lowLatencyMedia = media && !options.isEmpty();
@@ -134,6 +143,15 @@ bool CMediaPlayer::Open(const QString& address)
     libvlc_media_player_set_media(m_player.get(), media.get());
     m_media = std::move(media);
     return m_media != nullptr;
+}
+
+bool CMediaPlayer::Reopen()
+{
+    if (m_address.isEmpty())
+        return false;
+    Stop();
+    const QString address = m_address;
+    return Open(address) && Play();
 }
 
 void CMediaPlayer::SetStartProfile(StartProfile profile)

@@ -87,6 +87,15 @@ public:
     // started separately. An empty address releases the current media and returns false.
     bool Open(const QString& address);
 
+    // Where a paused live stream is kept from the next Open on (the engine buffers what the box
+    // goes on sending); empty: the engine's own choice.
+    void SetTimeshiftFolder(const QString& folder) { m_timeshiftFolder = folder; }
+    // The engine's buffer files grow by this much at a time, so that the space they take follows
+    // what is held closely enough to stop at a cap.
+    static constexpr qint64 kTimeshiftGranularity = 8 * 1024 * 1024;
+    // Opens the current address anew and plays it: live again, whatever was held is dropped.
+    bool Reopen();
+
     // Takes effect from the next Open. A change of profile forgets what low-latency start has
     // learnt about the network; setting the same profile again keeps it.
     void SetStartProfile(StartProfile profile);
@@ -196,6 +205,8 @@ private:
     libvlc_event_manager_t* m_events = nullptr; // belongs to m_player
     vlc::TrackList m_tracks;
     QPointer<QWidget> m_videoWindow;
+    QString m_timeshiftFolder;
+    QString m_address;
     bool m_attached = false;
     bool m_mute = false;
     int m_volume = 100;

@@ -81,3 +81,11 @@ void CPlaybackState::SetMute(bool mute)
     m_mute = mute;
     emit muteChanged(mute);
 }
+
+void CPlaybackState::SetBehindLive(qint64 ms)
+{
+    if (m_behindMs == ms)
+        return;
+    m_behindMs = ms;
+    emit behindLiveChanged(ms);
+}

@@ -39,6 +39,9 @@ public:
     int Volume() const { return m_volume; }
     bool IsMuted() const { return m_mute; }
     Phase CurrentPhase() const;
+    // How far the picture is behind the live stream (pausing live keeps what comes meanwhile);
+    // 0 live.
+    qint64 BehindLiveMs() const { return m_behindMs; }
 
     // Writers: the playback controller only. Each emits its signal on a real change, except
     // SetPending, which is announced at every step even to the same service.
@@ -50,6 +53,7 @@ public:
     void SetPaused(bool on);
     void SetVolume(int volume);
     void SetMute(bool mute);
+    void SetBehindLive(qint64 ms);
 
 signals:
     void pendingServiceChanged(int key);
@@ -62,6 +66,7 @@ signals:
     void volumeChanged(int volume);
     void muteChanged(bool mute);
     void phaseChanged(CPlaybackState::Phase phase);
+    void behindLiveChanged(qint64 ms);
 
 private:
     void AnnouncePhase(Phase before);
@@ -74,4 +79,5 @@ private:
     bool m_paused = false;
     int m_volume = 0;
     bool m_mute = false;
+    qint64 m_behindMs = 0;
 };

@@ -111,6 +111,11 @@ public:
         IDS_CMD_NOW_NEXT = 1114,
         IDS_CMD_GUIDE_SEARCH = 1115,
         IDS_CMD_KEY_TABLE = 1116,
+        IDS_CMD_CHANNEL_NUMBER = 1117,
+        IDS_CMD_NUMBER_GO = 1118,
+        IDS_CMD_NUMBER_CANCEL = 1119,
+        IDS_CMD_PREVIOUS_CHANNEL = 1120,
+        IDS_CMD_LIVE = 1121,
         // Names a screen reader says for controls that show only a picture.
         IDS_ACC_FULL_SCREEN = 1200,
         IDS_ACC_MINIMIZE = 1201,
@@ -127,6 +132,10 @@ public:
         IDS_ACC_SCHEDULE_LIST = 1212,
         IDS_ACC_SERIES_LIST = 1213,
         IDS_ACC_ADDRESS_PART = 1214,
+        IDS_ACC_SEARCH_RESULTS = 1215,
+        IDS_ACC_EARLIER = 1216,
+        IDS_ACC_LATER = 1217,
+        IDS_ACC_DAY = 1218,
         // The guide across channels.
         IDS_GRID_NOW = 1300,
         IDS_GRID_LOADING = 1301,
@@ -165,5 +174,13 @@ public:
         IDS_LANG_SYSTEM = 1600,
         IDS_LANG_ENGLISH = 1601,
         IDS_LANG_GERMAN = 1602,
+        // Channel numbers and pausing live television.
+        IDS_NO_CHANNEL_NUMBER = 1900,
+        IDS_LIVE = 1901,
+        IDS_BEHIND_LIVE = 1902,
+        IDS_TIMESHIFT_FULL = 1903,
+        IDS_TIMESHIFT_DISK_FULL = 1904,
+        IDS_TIMESHIFT_NOT_HLS = 1905,
+        IDS_TIMESHIFT_MB = 1906,
     };
 };

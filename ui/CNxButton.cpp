@@ -142,8 +142,15 @@ void CNxButton::CancelPress()
     }
 }
 
+void CNxButton::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void CNxButton::focusOutEvent(QFocusEvent* event)
 {
+    m_keyboardFocus = false;
     QAbstractButton::focusOutEvent(event); // first, so that it still reports the release
     CancelPress();
 }
@@ -190,7 +197,7 @@ void CNxButton::paintEvent(QPaintEvent*)
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
     }
-    if (hasFocus() && !m_transparent) {
+    if (hasFocus() && (!m_transparent || m_keyboardFocus)) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(KelvoRes().colorFocusButton, 1, Qt::DotLine));
         p.drawRect(r.adjusted(1, 1, -2, -2));

@@ -51,6 +51,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -71,6 +72,7 @@ private:
     bool m_transparent = true;
     bool m_borderless = true;
     bool m_hot = false;
+    bool m_keyboardFocus = false;  // focus came by Tab: marked even where the button has no face
     bool m_mousePress = false;     // a left press of this button is under way
     bool m_pressCancelled = false; // ...and was taken away before its release
 };

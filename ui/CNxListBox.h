@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/IKelvoReaderRows.h"
+
 #include <QColor>
 #include <QString>
 #include <QVariant>
@@ -23,7 +25,7 @@ struct NxDrawItem
 // text plus item data (no widget per row), only the visible rows painted through
 // DrawItemBackground and DrawItemContent, and its own skin scroll bar. It keeps the standard
 // list box's requests and notifications.
-class CNxListBox : public QWidget
+class CNxListBox : public QWidget, public IKelvoReaderRows
 {
     Q_OBJECT
     Q_PROPERTY(int commandId READ CommandId WRITE SetCommandId)
@@ -82,6 +84,10 @@ public:
     // What a screen reader says for a row: its text by default; lists that draw more than the
     // text (number, name, running event) say that.
     virtual QString AccessibleRowText(int index) const { return GetText(index); }
+    int ReaderRowCount() const final { return GetCount(); }
+    QString ReaderRowText(int row) const final { return AccessibleRowText(row); }
+    QRect ReaderRowRect(int row) const final { return GetItemRect(row); }
+    int ReaderCurrentRow() const final { return GetCurSel(); }
     // The rows' area: the widget less its border and, when shown, the scroll bar.
     QRect ClientRect() const;
 

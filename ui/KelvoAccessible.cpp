@@ -5,6 +5,7 @@
 #include "ui/CNxScrollBar.h"
 #include "ui/CNxStatic.h"
 #include "ui/CPngButton.h"
+#include "ui/IKelvoReaderRows.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -80,21 +81,21 @@ public:
     }
 };
 
-class CNxListBoxAccessible;
-
-// One row of an owner-drawn list: rows are not widgets, so each is an interface of its own that
-// asks the list for its text and state whenever it is read.
-class CNxListRowAccessible final : public QAccessibleInterface
+// One row of an owner-drawn list or grid: rows are not widgets, so each is an interface of its own
+// that asks its widget for its text and state whenever it is read.
+class CReaderRowAccessible final : public QAccessibleInterface
 {
 public:
-    CNxListRowAccessible(CNxListBox* list, int row) : m_list(list), m_row(row) {}
+    CReaderRowAccessible(QWidget* owner, const IKelvoReaderRows* rows, int row)
+        : m_owner(owner), m_rows(rows), m_row(row)
+    {}
 
-    bool isValid() const override { return m_list && m_row < m_list->GetCount(); }
+    bool isValid() const override { return m_owner && m_row < m_rows->ReaderRowCount(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
+    QWindow* window() const override { return m_owner ? m_owner->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override
     {
-        return QAccessible::queryAccessibleInterface(m_list.data());
+        return QAccessible::queryAccessibleInterface(m_owner.data());
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -107,15 +108,15 @@ public:
     {
         if (!isValid() || t != QAccessible::Name)
             return QString();
-        return m_list->AccessibleRowText(m_row);
+        return m_rows->ReaderRowText(m_row);
     }
 
     QRect rect() const override
     {
         if (!isValid())
             return QRect();
-        const QRect local = m_list->GetItemRect(m_row).intersected(m_list->rect());
-        return local.isEmpty() ? QRect() : QRect(m_list->mapToGlobal(local.topLeft()), local.size());
+        const QRect local = m_rows->ReaderRowRect(m_row).intersected(m_owner->rect());
+        return local.isEmpty() ? QRect() : QRect(m_owner->mapToGlobal(local.topLeft()), local.size());
     }
 
     QAccessible::State state() const override
@@ -127,47 +128,48 @@ public:
         }
         s.selectable = true;
         s.focusable = true;
-        s.selected = m_list->GetCurSel() == m_row;
-        s.focused = s.selected && m_list->hasFocus();
+        s.selected = m_rows->ReaderCurrentRow() == m_row;
+        s.focused = s.selected && m_owner->hasFocus();
         s.invisible = rect().isEmpty();
         s.offscreen = s.invisible;
         return s;
     }
 
 private:
-    QPointer<CNxListBox> m_list;
+    QPointer<QWidget> m_owner;
+    const IKelvoReaderRows* m_rows; // the owner itself, valid while m_owner is
     int m_row;
 };
 
-class CNxListBoxAccessible final : public QAccessibleWidget
+class CReaderRowsAccessible final : public QAccessibleWidget
 {
 public:
-    explicit CNxListBoxAccessible(CNxListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
-    ~CNxListBoxAccessible() override
+    CReaderRowsAccessible(QWidget* owner, const IKelvoReaderRows* rows)
+        : QAccessibleWidget(owner, QAccessible::List), m_rows(rows)
+    {}
+    ~CReaderRowsAccessible() override
     {
-        for (const auto& [row, id] : m_rows)
+        for (const auto& [row, id] : m_children)
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    CNxListBox* List() const { return static_cast<CNxListBox*>(widget()); }
-
-    int childCount() const override { return List()->GetCount(); }
+    int childCount() const override { return m_rows->ReaderRowCount(); }
 
     QAccessibleInterface* child(int index) const override
     {
-        if (index < 0 || index >= List()->GetCount())
+        if (index < 0 || index >= m_rows->ReaderRowCount())
             return nullptr;
-        const auto found = m_rows.find(index);
-        if (found != m_rows.end())
+        const auto found = m_children.find(index);
+        if (found != m_children.end())
             return QAccessible::accessibleInterface(found->second);
-        auto* row = new CNxListRowAccessible(List(), index);
-        m_rows.emplace(index, QAccessible::registerAccessibleInterface(row));
+        auto* row = new CReaderRowAccessible(widget(), m_rows, index);
+        m_children.emplace(index, QAccessible::registerAccessibleInterface(row));
         return row;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        for (const auto& [row, id] : m_rows) {
+        for (const auto& [row, id] : m_children) {
             if (QAccessible::accessibleInterface(id) == child)
                 return row;
         }
@@ -176,17 +178,23 @@ public:
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        return child(List()->ItemFromPoint(List()->mapFromGlobal(QPoint(x, y))));
+        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+        for (int row = 0; row < m_rows->ReaderRowCount(); ++row) {
+            if (m_rows->ReaderRowRect(row).contains(local))
+                return child(row);
+        }
+        return nullptr;
     }
 
     QAccessibleInterface* focusChild() const override
     {
-        return List()->hasFocus() ? child(List()->GetCurSel()) : nullptr;
+        return widget()->hasFocus() ? child(m_rows->ReaderCurrentRow()) : nullptr;
     }
 
 private:
-    // Registered row interfaces by row; Qt keeps them until the list's interface goes.
-    mutable std::map<int, QAccessible::Id> m_rows;
+    const IKelvoReaderRows* m_rows;
+    // Registered row interfaces by row; Qt keeps them until the owner's interface goes.
+    mutable std::map<int, QAccessible::Id> m_children;
 };
 
 class CNxScrollBarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
@@ -226,12 +234,18 @@ QAccessibleInterface* KelvoAccessibleFactory(const QString& className, QObject* 
         return nullptr;
     if (className == QLatin1String("CPngButton"))
         return new CPngButtonAccessible(static_cast<CPngButton*>(object));
-    if (className == QLatin1String("CNxListBox"))
-        return new CNxListBoxAccessible(static_cast<CNxListBox*>(object));
+    if (className == QLatin1String("CNxListBox")) {
+        auto* list = static_cast<CNxListBox*>(object);
+        return new CReaderRowsAccessible(list, list);
+    }
     if (className == QLatin1String("CNxScrollBar"))
         return new CNxScrollBarAccessible(static_cast<CNxScrollBar*>(object));
     if (className == QLatin1String("CNxStatic"))
         return new CNxStaticAccessible(static_cast<CNxStatic*>(object));
+    // Any other owner-drawn widget read as rows (the guide grid) is asked once per class in its
+    // chain; the cast answers for the class that implements the rows.
+    if (auto* rows = dynamic_cast<const IKelvoReaderRows*>(static_cast<QWidget*>(object)))
+        return new CReaderRowsAccessible(static_cast<QWidget*>(object), rows);
     // A field made of several inputs (the four parts of an address) reads as one group of them.
     if (object->property("readerGroup").toBool())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);

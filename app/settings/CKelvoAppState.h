@@ -6,6 +6,10 @@
 #include <QRect>
 #include <QString>
 
+inline constexpr int kDefaultPauseBufferMb = 2048;
+inline constexpr int kMinPauseBufferMb = 64;
+inline constexpr int kMaxPauseBufferMb = 64 * 1024;
+
 // What the main frame and the views share for the life of the process; the settings store keeps
 // part of it between runs. Plain values, one instance, owned by the application object.
 struct CKelvoAppState
@@ -53,6 +57,9 @@ struct CKelvoAppState
     // The language of the texts, as a code ("de"); empty follows the system. Read at start-up:
     // a change shows from the next start on.
     QString language;
+    // The most a paused live stream may keep on disk, in MiB: about 30 minutes of an HD channel
+    // at 9 Mbit/s. Stored as "PauseBufferMB".
+    int pauseBufferMb = kDefaultPauseBufferMb;
     // Guide events to be reminded of, kept until they start.
     QList<CReminderElement> reminders;
 };

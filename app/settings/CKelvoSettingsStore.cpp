@@ -83,7 +83,7 @@ using V = QVariant;
 
 // Both tables are read and written in this order (QSettings lists the keys of a section in
 // its own order in the file).
-const std::array<Key, 16> kPlayer{{
+const std::array<Key, 17> kPlayer{{
     {"Window-Left", 0, [](const S& s, const C&) { return V(s.windowLeft); },
      [](S& s, C&, const V& v) { s.windowLeft = v.toInt(); }},
     {"Window-Top", 0, [](const S& s, const C&) { return V(s.windowTop); },
@@ -121,6 +121,13 @@ const std::array<Key, 16> kPlayer{{
     // The language's code; one this build does not ship (a newer version's) follows the system.
     {"Language", QString(), [](const S& s, const C&) { return V(s.language); },
      [](S& s, C&, const V& v) { s.language = v.toString().trimmed(); }},
+    // Pausing live television: the most the buffer may hold on disk, in MiB.
+    {"PauseBufferMB", kDefaultPauseBufferMb, [](const S& s, const C&) { return V(s.pauseBufferMb); },
+     [](S& s, C&, const V& v) {
+         bool ok = false;
+         const int mb = v.toInt(&ok);
+         s.pauseBufferMb = ok ? std::clamp(mb, kMinPauseBufferMb, kMaxPauseBufferMb) : kDefaultPauseBufferMb;
+     }},
 }};
 
 const std::array<Key, 10> kStb{{

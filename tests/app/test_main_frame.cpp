@@ -17,6 +17,7 @@
 #include "ui/CKelvoView.h"
 #include "ui/CNxListBox.h"
 #include "ui/CPngButton.h"
+#include "views/grid/CKelvoGuideGrid.h"
 #include "views/guide/CKelvoEPGListBox.h"
 #include "views/guide/CKelvoViewEPG.h"
 #include "views/schedule/CKelvoPageSchedule.h"
@@ -898,12 +899,34 @@ TEST_F(MainFrameTest, EveryControlAReaderReachesHasANameAndARole)
         {"guide", [&] { Frame().Messages().showGuide(key); }},
         {"schedule", [&] { Frame().Commands().Trigger(ID_MODE_SCHEDULE); }},
         {"setting", [&] { Frame().Commands().Trigger(ID_MODE_SETTING); }},
+        {"guide grid", [&] { Frame().Commands().Trigger(ID_SHOW_GRID); }},
+        {"now and next", [&] { Frame().Commands().Trigger(ID_SHOW_NOW_NEXT); }},
+        {"guide search", [&] { Frame().Commands().Trigger(ID_SHOW_GUIDE_SEARCH); }},
     };
     for (const Page& page : pages) {
         page.enter();
         Settle(20);
         EXPECT_EQ(unnamed(), std::vector<std::string>()) << page.name;
     }
+
+    // The guide grid reads as its channels, each with the events the window shows of it; the
+    // current row follows the scrolling.
+    Frame().Commands().Trigger(ID_SHOW_GRID);
+    Settle(20);
+    auto* grid = Frame().findChild<CKelvoGuideGrid*>();
+    ASSERT_NE(grid, nullptr);
+    QAccessibleInterface* gridFace = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(gridFace, nullptr);
+    EXPECT_EQ(gridFace->role(), QAccessible::List);
+    ASSERT_EQ(gridFace->childCount(), grid->Rows().Count());
+    ASSERT_GT(grid->Rows().Count(), 2);
+    const CServiceElement* second = app->Database().FindService(grid->Rows().KeyAt(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(gridFace->child(1)->text(QAccessible::Name).contains(second->name));
+    grid->setFocus();
+    grid->SetTopRow(1);
+    EXPECT_TRUE(gridFace->child(1)->state().focused);
+    EXPECT_FALSE(gridFace->child(0)->state().focused);
 
     // The channel list's rows: number, name and what is on air, the selected one focused.
     Frame().Commands().Trigger(ID_MODE_CHANNEL);
@@ -963,6 +986,23 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
     player.insert(player.end(), controlBar.begin(), controlBar.end());
     Names guide = channelPage;
     guide.insert(guide.end(), {"TV", "Previous day", "Next day", "Programs"});
+    // The three views across channels: their own controls, the switch between them, the view.
+    const Names across{"Guide grid", "Now and next", "Search the guide"};
+    auto* day = Frame().findChild<QComboBox*>(QStringLiteral("GridDay"));
+    ASSERT_NE(day, nullptr);
+    Names grid = channelPage;
+    grid.insert(grid.end(),
+                {"Now", "Two hours earlier", day->currentText().toStdString(), "Two hours later"});
+    grid.insert(grid.end(), across.begin(), across.end());
+    grid.push_back("Guide grid");
+    Names nowNext = channelPage;
+    nowNext.insert(nowNext.end(), across.begin(), across.end());
+    nowNext.push_back("Now and next");
+    // From the search field on: the results, round the page, the switch, back to the field.
+    Names search{"Events found"};
+    search.insert(search.end(), channelPage.begin(), channelPage.end());
+    search.insert(search.end(), across.begin(), across.end());
+    search.push_back("Title or description");
     const Page pages[] = {
         {"channel", [] {}, player},
         {"guide", [&] { Frame().Messages().showGuide(key); }, guide},
@@ -976,6 +1016,9 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
           "Parental Password of your STB (to view Locked channels)", "Web server username",
           "Web server password", "System", "Stream to other device: ON", "Quick channel start: ON",
           "Keep the screen on while watching: ON"}},
+        {"guide grid", [&] { Frame().Commands().Trigger(ID_SHOW_GRID); }, grid},
+        {"now and next", [&] { Frame().Commands().Trigger(ID_SHOW_NOW_NEXT); }, nowNext},
+        {"guide search", [&] { Frame().Commands().Trigger(ID_SHOW_GUIDE_SEARCH); }, search},
     };
     for (const Page& page : pages) {
         page.enter();

@@ -8,6 +8,7 @@
 #include "app/bars/CPopupFrame.h"
 #include "commands/KelvoCommandIds.h"
 #include "player/CKelvoControlBar.h"
+#include "player/CKelvoNumberWnd.h"
 #include "player/CKelvoSATInfoBar.h"
 #include "player/CKelvoViewPlayer.h"
 #include "player/CMediaPlayer.h"
@@ -801,6 +802,48 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
         // Nothing plays offscreen, so pausing has nothing to pause: the key reaches the view's
         // toggle, which the player view's own tests cover with a stream.
         {ID_PAUSE, [] {}, [&] { return !Frame().IsFullScreen() && Frame().CurrentView() == ViewPlayer; }},
+        // A digit starts a number (a longer one may follow "0", as the list writes them); Enter
+        // while typing goes there rather than to full screen, Escape forgets it.
+        {ID_CHANNEL_NUMBER, [&] { mode(ID_MODE_CHANNEL); },
+         [&] {
+             return Frame().Playback().IsNumberTyping() && Frame().PlayerView().NumberWindow()->isVisible() &&
+                    Frame().PlayerView().NumberWindow()->Digits() == QStringLiteral("0");
+         }},
+        {ID_CHANNEL_NUMBER_GO,
+         [&] {
+             mode(ID_MODE_CHANNEL);
+             // Typed as the user types it, into the active frame.
+             Frame().activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+             Frame().setFocus();
+             Press(Qt::Key_0);
+         },
+         [&] { return !Frame().Playback().IsNumberTyping() && !Frame().IsFullScreen(); }},
+        {ID_CHANNEL_NUMBER_CANCEL,
+         [&] {
+             mode(ID_MODE_CHANNEL);
+             // Typed as the user types it, into the active frame.
+             Frame().activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+             Frame().setFocus();
+             Press(Qt::Key_0);
+         },
+         [&] {
+             return !Frame().Playback().IsNumberShown() && !Frame().PlayerView().NumberWindow()->isVisible();
+         }},
+        {ID_PREVIOUS_CHANNEL,
+         [&] {
+             mode(ID_MODE_CHANNEL);
+             for (const int at : {2, 4}) {
+                 if (State().streamingService != Key(at))
+                     Messages().playService(Key(at));
+                 Settle();
+             }
+         },
+         [&] { return State().streamingService == Key(2); }},
+        // Nothing plays offscreen, so nothing is behind live: the stream tests go live for real.
+        {ID_LIVE, [&] { mode(ID_MODE_CHANNEL); },
+         [&] { return Frame().Playback().Now().BehindLiveMs() == 0; }},
         {ID_ENTER, [&] { mode(ID_MODE_CHANNEL); }, [&] { return Frame().IsFullScreen(); }},
         {ID_FULL_SCREEN, [&] { Frame().SetFullScreen(true); }, [&] { return !Frame().IsFullScreen(); }},
         {ID_EXIT_FULL_SCREEN, [&] { Frame().SetFullScreen(true); }, [&] { return !Frame().IsFullScreen(); }},
@@ -869,6 +912,7 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
         QTest::qWait(c.id == ID_CHANNEL_INFO ? 400 : 50);
         EXPECT_TRUE(c.effect());
         Frame().Playback().CancelStep();
+        Frame().Playback().NumberCancel();
         if (Frame().RemoteWindow() && Frame().RemoteWindow()->isVisible())
             Frame().ToggleRemote();
     }

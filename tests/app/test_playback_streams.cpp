@@ -1,12 +1,18 @@
 // Playback of real streams, under Xvfb inside a private network namespace (the box's fixed ports
 // RTP 5004, UDP 1234 and HTTP 80 are the test's alone).
 #include "PlaybackTestSupport.h"
+#include "app/CKelvoCommandTable.h"
+#include "app/CPlaybackController.h"
+#include "commands/KelvoCommandIds.h"
 #include "model/CBoxSettings.h"
 #include "player/CKelvoControlBar.h"
 #include "player/CKelvoInfoBox.h"
+#include "player/CKelvoNumberWnd.h"
 #include "player/CKelvoViewPlayer.h"
 #include "player/CMediaPlayer.h"
+#include "player/CTimeshiftFolder.h"
 #include "player/CVideoSurface.h"
+#include "res/CStringTable.h"
 #include "tests/support/ScreenPicture.h"
 #include "ui/CKelvoButton.h"
 
@@ -171,3 +177,155 @@ INSTANTIATE_TEST_SUITE_P(Protocols, FramePlaysTest,
                                                 : param.param == CBoxSettings::UDP ? "Udp"
                                                                                    : "Hls");
                          });
+
+// ---- watching like a television: channel numbers and pausing live -------------------------------
+
+namespace {
+
+class TvHabitsTest : public PlaybackTest
+{
+protected:
+    void PlayFirst()
+    {
+        ASSERT_TRUE(box.ok()) << box.error();
+        Start(box.port(), CBoxSettings::RTP);
+        Frame().resize(1100, 760);
+        first = FindPlayable(0);
+        second = FindPlayable(0, first + 1);
+        ASSERT_GE(second, 0);
+        Messages().playService(Key(first));
+        ASSERT_EQ(State().streamingService, Key(first)) << env.Messages().toStdString();
+        ASSERT_TRUE(WaitForPicture(Frame().PlayerView().VideoSurface(), 20000));
+        Frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        Frame().setFocus();
+    }
+    int Key(int position) const { return Services()[static_cast<size_t>(position)]->key; }
+    static void Press(Qt::Key key)
+    {
+        QWidget* target =
+            QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        QTest::keyClick(target, key);
+    }
+    QRect ViewOnScreen()
+    {
+        return QRect(Frame().PlayerView().mapToGlobal(QPoint(0, 0)), Frame().PlayerView().size());
+    }
+
+    DemoBoxProcess box{{"--no-upnp", "--services", "40"}};
+    int first = -1;
+    int second = -1;
+};
+
+} // namespace
+
+TEST_F(TvHabitsTest, TypedNumberShowsLargeOverThePictureThenZaps)
+{
+    PlayFirst();
+    // As the list writes it: four digits, so the last one leaves no longer number to wait for.
+    const QString digits = QString::asprintf("%04d", Services()[static_cast<size_t>(second)]->lcn);
+    for (int i = 0; i < 3; ++i)
+        Press(static_cast<Qt::Key>(Qt::Key_0 + digits[i].digitValue()));
+    CKelvoNumberWnd* number = Frame().PlayerView().NumberWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(number));
+    EXPECT_EQ(number->Digits(), digits.left(3));
+    EXPECT_TRUE(ViewOnScreen().contains(number->geometry()));
+    QTest::qWait(200);
+    // Read back from the X server: the window's own pixels over the engine's picture.
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, ViewOnScreen().x(), ViewOnScreen().y(), ViewOnScreen().width(),
+                                         ViewOnScreen().height())
+                            .toImage();
+    shot.save(QStringLiteral("number-entry.png"));
+    const QImage own = number->grab().toImage();
+    const QRect onShot = number->geometry().translated(-ViewOnScreen().topLeft());
+    int same = 0;
+    int all = 0;
+    for (int y = 2; y < own.height(); y += 3) {
+        for (int x = 2; x < own.width(); x += 3) {
+            const QRgb a = own.pixel(x, y);
+            const QRgb b = shot.pixel(onShot.topLeft() + QPoint(x, y));
+            ++all;
+            same += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                        std::abs(qBlue(a) - qBlue(b)) <
+                    40;
+        }
+    }
+    EXPECT_GT(same * 10, all * 9) << same << " of " << all;
+    // Still the picture around it.
+    EXPECT_TRUE(ShowsPicture(Frame().PlayerView().VideoSurface()));
+
+    Press(static_cast<Qt::Key>(Qt::Key_0 + digits[3].digitValue()));
+    EXPECT_EQ(State().streamingService, Key(second));
+    EXPECT_FALSE(number->isVisible());
+    EXPECT_TRUE(WaitForPicture(Frame().PlayerView().VideoSurface(), 20000));
+
+    // Back to the channel before, and again.
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(State().streamingService, Key(first));
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(State().streamingService, Key(second));
+}
+
+TEST_F(TvHabitsTest, PausedLiveKeepsTheStreamResumesBehindAndGoesLive)
+{
+    PlayFirst();
+    CMediaPlayer& player = Frame().PlayerView().MediaPlayer();
+    const CTimeshiftFolder& buffer = Frame().Playback().PauseBuffer();
+    auto* bar = static_cast<CKelvoControlBar*>(Frame().BarWidget(CMainFrame::ControlBar));
+    QWidget* live = bar->Control(Kelvo::ID_LIVE);
+    EXPECT_FALSE(live->isVisible());
+
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.IsPlaying(); }, 3000));
+    QTest::qWait(5000);
+    // The stream went on into the buffer, which has no names in its folder.
+    EXPECT_GT(buffer.BytesInUse(), 100 * 1000);
+    EXPECT_EQ(buffer.Entries(), 0);
+    EXPECT_TRUE(live->isVisible());
+
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlaying(); }, 3000));
+    const qint64 behind = Frame().Playback().Now().BehindLiveMs();
+    EXPECT_GE(behind, 4800);
+    EXPECT_LE(behind, 6500);
+    EXPECT_EQ(bar->BehindText(), CKelvoControlBar::BehindText(behind));
+    // Playing on from the pause: the engine reads what it kept, so the buffer stays, and the
+    // picture moves.
+    QTest::qWait(1500);
+    EXPECT_GT(buffer.BytesInUse(), 100 * 1000);
+    EXPECT_EQ(Frame().Playback().Now().BehindLiveMs(), behind);
+    EXPECT_TRUE(ShowsPicture(Frame().PlayerView().VideoSurface()));
+
+    // "Live" drops the buffer and plays the stream as it comes.
+    ASSERT_TRUE(Frame().Commands().Trigger(Kelvo::ID_LIVE));
+    EXPECT_EQ(Frame().Playback().Now().BehindLiveMs(), 0);
+    EXPECT_FALSE(live->isVisible());
+    EXPECT_TRUE(WaitForPicture(Frame().PlayerView().VideoSurface(), 20000));
+
+    // Paused again, then stopped: nothing is left on disk.
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.IsPlaying(); }, 3000));
+    QTest::qWait(1000);
+    Messages().playService(Key(first));
+    EXPECT_EQ(State().streamingService, -1);
+    EXPECT_EQ(buffer.BytesInUse(), 0);
+    EXPECT_EQ(buffer.Entries(), 0);
+    EXPECT_EQ(Frame().Playback().Now().BehindLiveMs(), 0);
+}
+
+// A cap smaller than what a pause brings goes live again by itself, and says so.
+TEST_F(TvHabitsTest, AFullPauseBufferGoesLiveAndSaysSo)
+{
+    PlayFirst();
+    State().pauseBufferMb = 0; // below any real setting: the first look finds it full
+    auto* bar = static_cast<CKelvoControlBar*>(Frame().BarWidget(CMainFrame::ControlBar));
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Frame().Playback().Now().BehindLiveMs() == 0 && !Frame().Playback().Now().IsPaused() &&
+                   bar->toolTip() == CStringTable::Get(CStringTable::IDS_TIMESHIFT_FULL);
+        },
+        5000));
+    EXPECT_TRUE(WaitForPicture(Frame().PlayerView().VideoSurface(), 20000));
+}

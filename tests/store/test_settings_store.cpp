@@ -49,6 +49,7 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     s.keepScreenOn = false;
     s.reminderMinutes = 15;
     s.language = QStringLiteral("de");
+    s.pauseBufferMb = 700;
     // Titles with the separators of the stored form and of the INI format.
     s.reminders = {{MakeServiceKey(0, 5), 4102444800, QStringLiteral(" News; at 8 % \"live\" \u00e4,x ")},
                    {MakeServiceKey(1, 0), 4102448400, QString()}};
@@ -99,6 +100,7 @@ const std::vector<KeyCase>& Keys()
              return QVariant(parts.join(QLatin1Char('|')));
          }},
         {"Player/Language", "", [](const S& s, const C&) { return QVariant(s.language); }},
+        {"Player/PauseBufferMB", 2048, [](const S& s, const C&) { return QVariant(s.pauseBufferMb); }},
         {"STB/STB IP Address", "0.0.0.0", [](const S&, const C& c) { return QVariant(c.address); }},
         {"STB/STB Port", 8080, [](const S&, const C& c) { return QVariant(c.port); }},
         {"STB/STB Streaming Protocol", 0,
@@ -275,6 +277,21 @@ TEST_F(SettingsStoreTest, VolumeStaysWithinWhatThePlayerTakes)
         CBoxConnection c;
         store.Load(s, c);
         EXPECT_EQ(s.volume, loaded) << stored;
+    }
+}
+
+TEST_F(SettingsStoreTest, PauseBufferStaysWithinItsRange)
+{
+    // Too small to hold a minute is raised, more than a disk would give is cut, text is the default.
+    for (const auto& [stored, loaded] : std::vector<std::pair<QVariant, int>>{
+             {1, 64}, {700, 700}, {1000000, 65536}, {QStringLiteral("lots"), 2048}}) {
+        WriteRaw([stored = stored](QSettings& ini) {
+            ini.setValue(QStringLiteral("Player/PauseBufferMB"), stored);
+        });
+        CKelvoAppState s;
+        CBoxConnection c;
+        store.Load(s, c);
+        EXPECT_EQ(s.pauseBufferMb, loaded) << stored.toString().toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "views/grid/CKelvoGuideAcrossView.h"
 
+#include "ui/CNxButton.h"
 #include "views/grid/KelvoGuideCaption.h"
 
 #include <QDateTime>
@@ -19,6 +20,10 @@ CKelvoGuideAcrossView::CKelvoGuideAcrossView(const CQuarnDataModel& db, const CG
 
 void CKelvoGuideAcrossView::PlaceCaption()
 {
+    // The view's own controls stand left of the switch between the three views and are made
+    // after it; last among the strip's children, the switch comes last for Tab as well.
+    for (CNxButton* b : m_switch)
+        b->raise();
     KelvoGuideCaption::PlaceButtons(*m_captionContent, m_switch);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/CNxScrollBar.h"
 #include "views/guide/CKelvoEPGRows.h"
 
+#include <QAccessible>
 #include <QDate>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -169,6 +170,7 @@ void CKelvoGuideGrid::Rebuild()
     UpdateScrollBar();
     update();
     emit visibleChanged(m_top, std::min(count, m_rows.Count() - m_top));
+    AnnounceCurrentRow();
 }
 
 void CKelvoGuideGrid::UpdateScrollBar()
@@ -357,6 +359,51 @@ void CKelvoGuideGrid::Choose(const Hit& hit)
     m_chosenEvent = cell->eventId;
     FillChosen();
     update();
+    AnnounceCurrentRow();
+}
+
+QString CKelvoGuideGrid::ReaderRowText(int row) const
+{
+    const CServiceElement* service = m_updating ? nullptr : m_db.FindService(m_rows.KeyAt(row));
+    QString text = service ? ChannelLabel(*service).simplified() : QString();
+    const CGuideGridRows::Row* built = m_rows.At(row);
+    if (!built)
+        return text;
+    const qint64 now = m_boxTime();
+    for (const CGuideGridRows::Cell& cell : built->cells) {
+        text += QStringLiteral("; ") + SpanText(cell.start, cell.end) + QLatin1Char(' ') +
+                m_store.Text(cell.title);
+        if (CGuideGridRows::IsRunning(cell, now))
+            text += QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_ON_AIR);
+        text += CKelvoEPGRows::SpokenMark(cell.mark);
+    }
+    return text;
+}
+
+QRect CKelvoGuideGrid::ReaderRowRect(int row) const
+{
+    const QRect channel = ChannelRect(row);
+    return channel.isEmpty() ? QRect()
+                             : QRect(channel.left(), channel.top(), m_body.width(), channel.height());
+}
+
+int CKelvoGuideGrid::ReaderCurrentRow() const
+{
+    const int chosen = m_chosenKey < 0 ? -1 : m_rows.RowOf(m_chosenKey);
+    if (chosen >= m_top && chosen < m_top + VisibleRows())
+        return chosen;
+    return m_rows.Count() > 0 ? m_top : -1;
+}
+
+void CKelvoGuideGrid::AnnounceCurrentRow()
+{
+    // Scrolling or choosing changes what the current row says: a reader follows it as the focus.
+    const int row = ReaderCurrentRow();
+    if (!QAccessible::isActive() || row < 0 || !hasFocus())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(row);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void CKelvoGuideGrid::FillChosen()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/IKelvoReaderRows.h"
 #include "views/grid/CGuideGridRows.h"
 
 #include <QBasicTimer>
@@ -22,7 +23,7 @@ class CQuarnDataModel;
 // with its progress and every cell with its timer's state icon, and the chosen event's details at
 // the bottom. It reads the guide store and the database and never asks the box: a press on a
 // cell's state icon goes to the frame as a message, a double-click on a channel plays it.
-class CKelvoGuideGrid final : public QWidget
+class CKelvoGuideGrid final : public QWidget, public IKelvoReaderRows
 {
     Q_OBJECT
 public:
@@ -104,6 +105,13 @@ public:
     // Reads the guides that arrived since the last batch now (tests).
     void FlushGuideBatch();
 
+    // A screen reader reads a row as its channel and the events the window shows of it; the
+    // current row is the chosen event's, or the top one.
+    int ReaderRowCount() const override { return m_rows.Count(); }
+    QString ReaderRowText(int row) const override;
+    QRect ReaderRowRect(int row) const override;
+    int ReaderCurrentRow() const override;
+
 signals:
     // Rows [first, first + count) of the list are shown now.
     void visibleChanged(int first, int count);
@@ -132,6 +140,7 @@ private:
     void Choose(const Hit& hit);
     void SetHot(const Hit& hit);
     void FillChosen();
+    void AnnounceCurrentRow();
     const CGuideGridRows::Cell* CellAt(int row, int cell) const;
 
     void PaintRuler(QPainter& p, const QRect& clip) const;

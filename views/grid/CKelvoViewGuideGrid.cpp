@@ -18,15 +18,21 @@ CKelvoViewGuideGrid::CKelvoViewGuideGrid(const CQuarnDataModel& db, const CGuide
                             QStringLiteral("GuideGridView"), parent)
 {
     m_grid = new CKelvoGuideGrid(db, store, messages, m_boxTime, this);
+    m_grid->setAccessibleName(CStringTable::Get(CStringTable::IDS_CMD_GUIDE_GRID));
     setFocusProxy(m_grid);
 
     using KelvoGuideCaption::TextButton;
     m_now = TextButton(m_captionContent, Kelvo::ID_GRID_NOW, CStringTable::Get(CStringTable::IDS_GRID_NOW));
     m_earlier = TextButton(m_captionContent, Kelvo::ID_GRID_EARLIER, QStringLiteral("\u25C0 2h"));
-    m_later = TextButton(m_captionContent, Kelvo::ID_GRID_LATER, QStringLiteral("2h \u25B6"));
+    // Made in the order they stand, which is the order Tab takes.
     m_day = new CKelvoComboBox(m_captionContent, Kelvo::ID_GRID_DAY);
+    m_day->setObjectName(QStringLiteral("GridDay"));
+    m_later = TextButton(m_captionContent, Kelvo::ID_GRID_LATER, QStringLiteral("2h \u25B6"));
     m_day->SetColours(m_day->SelectedBackground(), KelvoRes().colorListBack, m_day->TextColour());
-    m_day->setFocusPolicy(Qt::NoFocus);
+    m_day->setFocusPolicy(Qt::TabFocus);
+    m_earlier->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_EARLIER));
+    m_later->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_LATER));
+    m_day->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_DAY));
     FillDays();
 
     connect(m_now, &CNxButton::clicked, m_grid, &CKelvoGuideGrid::ScrollToNow);

@@ -13,6 +13,7 @@
 #include "views/guide/CKelvoEPGRows.h"
 
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -110,6 +111,19 @@ void CKelvoGuideSearchList::DrawItemContent(QPainter& p, const QRect& rect, cons
     p.drawText(title, flags, p.fontMetrics().elidedText(hit.title, Qt::ElideRight, title.width()));
 }
 
+QString CKelvoGuideSearchList::AccessibleRowText(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_hits.size()))
+        return QString();
+    const GuideSearchHit& hit = m_hits[static_cast<size_t>(index)];
+    const CKelvoRes& res = KelvoRes();
+    QString text = CKelvoRes::FormatTime(res.dateFormatShort, hit.start) + QLatin1Char(' ') +
+                   CKelvoRes::FormatTime(res.timeFormat, hit.start) + QStringLiteral(", ") +
+                   hit.channel.simplified() + QStringLiteral(", ") + hit.title;
+    text += CKelvoEPGRows::SpokenMark(m_updating ? CKelvoEPGRows::IconNone : hit.mark);
+    return text;
+}
+
 void CKelvoGuideSearchList::mousePressEvent(QMouseEvent* event)
 {
     CNxListBox::mousePressEvent(event);
@@ -145,12 +159,22 @@ CKelvoViewGuideSearch::CKelvoViewGuideSearch(const CQuarnDataModel& db, const CG
     m_field->SetBackgroundBrush(res.colorListBack);
     m_field->setFrame(false);
     m_field->setPlaceholderText(CStringTable::Get(CStringTable::IDS_GRID_SEARCH_HINT));
+    m_field->setAccessibleName(CStringTable::Get(CStringTable::IDS_GRID_SEARCH_HINT));
     if (res.IsLoaded())
         m_field->setFont(res.fontBold14);
     m_list = new CKelvoGuideSearchList(db, store, messages, m_boxTime, this);
     m_list->setObjectName(QStringLiteral("GuideSearchList"));
-    setFocusProxy(m_field);
+    m_list->setAccessibleName(CStringTable::Get(CStringTable::IDS_ACC_SEARCH_RESULTS));
+    // Not a focus proxy: Tab, leaving the results, would come to the view and be handed back to
+    // the field, a trap between the two. The view takes no Tab stop and passes focus on itself.
+    setFocusPolicy(Qt::NoFocus);
     connect(m_field, &QLineEdit::textChanged, this, [this] { m_typing.start(kTypingMs, this); });
+}
+
+void CKelvoViewGuideSearch::focusInEvent(QFocusEvent* event)
+{
+    CKelvoGuideAcrossView::focusInEvent(event);
+    m_field->setFocus(event->reason());
 }
 
 void CKelvoViewGuideSearch::Search()

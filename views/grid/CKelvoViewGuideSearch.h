@@ -45,6 +45,7 @@ public:
     void RefreshMarks(bool updating);
     // The state icon of a row in list coordinates; empty when the row is not shown.
     QRect IconRect(int row) const;
+    QString AccessibleRowText(int index) const override;
 
 protected:
     void DrawItemBackground(QPainter& p, const QRect& rect, const NxDrawItem& item) const override;
@@ -101,6 +102,7 @@ protected:
     void OnBeginUpdate() override;
     void OnEndUpdate() override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 

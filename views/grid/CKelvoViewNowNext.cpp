@@ -134,6 +134,22 @@ void CKelvoNowNextList::DrawItemContent(QPainter& p, const QRect& rect, const Nx
     }
 }
 
+QString CKelvoNowNextList::AccessibleRowText(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_rows.size()))
+        return QString();
+    const NowNextRow& row = m_rows[static_cast<size_t>(index)];
+    QString text = row.channel.simplified();
+    if (!row.nowTitle.isEmpty() || row.nowEnd > row.nowStart)
+        text += QStringLiteral(", ") + Span(row.nowStart, row.nowEnd) + QLatin1Char(' ') + row.nowTitle;
+    else if (row.hasGuide)
+        text += QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_GRID_NO_GUIDE);
+    if (!row.nextTitle.isEmpty() || row.nextEnd > row.nextStart)
+        text += QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_GRID_NEXT) + QLatin1Char(' ') +
+                Span(row.nextStart, row.nextEnd) + QLatin1Char(' ') + row.nextTitle;
+    return text;
+}
+
 void CKelvoNowNextList::mousePressEvent(QMouseEvent* event)
 {
     CNxListBox::mousePressEvent(event);
@@ -160,6 +176,7 @@ CKelvoViewNowNext::CKelvoViewNowNext(const CQuarnDataModel& db, const CGuideStor
 {
     m_list = new CKelvoNowNextList(messages, m_boxTime, this);
     m_list->setObjectName(QStringLiteral("NowNextList"));
+    m_list->setAccessibleName(CStringTable::Get(CStringTable::IDS_CMD_NOW_NEXT));
     setFocusProxy(m_list);
 }
 

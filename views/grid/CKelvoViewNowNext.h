@@ -46,6 +46,7 @@ public:
     // Where the now and the next column begin, in row coordinates.
     QRect NowRect() const { return m_nowRect; }
     QRect NextRect() const { return m_nextRect; }
+    QString AccessibleRowText(int index) const override;
 
 protected:
     void DrawItemContent(QPainter& p, const QRect& rect, const NxDrawItem& item) const override;

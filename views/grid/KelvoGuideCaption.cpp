@@ -18,7 +18,8 @@ CNxButton* TextButton(QWidget* strip, int commandId, const QString& text)
     b->SetTextColours(res.colorText, res.colorHot, res.colorPressed);
     b->SetTransparent(true);
     b->SetFlatBorderless(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the keys where they were (the grid, the search field).
+    b->setFocusPolicy(Qt::TabFocus);
     b->SizeToContent();
     return b;
 }

@@ -200,17 +200,7 @@ QString CKelvoEPGListBox::AccessibleRowText(int index) const
                    QLatin1Char(' ') + row->name;
     // The state icon says what the box will do with the event; a reader says it in words.
     const CScheduleElement* schedule = m_updating ? nullptr : m_rows.ScheduleOf(m_db, index);
-    switch (CKelvoEPGRows::IconFrameFor(schedule)) {
-    case CKelvoEPGRows::IconPlay:
-        text += QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_TYPE_PLAY);
-        break;
-    case CKelvoEPGRows::IconRecording:
-    case CKelvoEPGRows::IconSeriesOn:
-        text += QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_TYPE_RECORDING);
-        break;
-    default:
-        break;
-    }
+    text += CKelvoEPGRows::SpokenMark(CKelvoEPGRows::IconFrameFor(schedule));
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/CGuideElement.h"
 #include "model/CQuarnDataModel.h"
+#include "res/CStringTable.h"
 
 #include <algorithm>
 #include <ctime>
@@ -170,4 +171,17 @@ std::optional<CScheduleElement> CKelvoEPGRows::TimerPress(const CQuarnDataModel&
     if (!made)
         return std::nullopt;
     return std::move(*made);
+}
+
+QString CKelvoEPGRows::SpokenMark(int iconFrame)
+{
+    switch (iconFrame) {
+    case IconPlay:
+        return QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_TYPE_PLAY);
+    case IconRecording:
+    case IconSeriesOn:
+        return QStringLiteral(", ") + CStringTable::Get(CStringTable::IDS_TYPE_RECORDING);
+    default:
+        return QString();
+    }
 }

@@ -62,6 +62,8 @@ public:
     static double Progress(qint64 start, qint64 end, qint64 now);
     // The state icon frame for an event's schedule (none: the empty frame).
     static int IconFrameFor(const CScheduleElement* schedule);
+    // What a state icon means in words for a screen reader (", Play"), empty for none.
+    static QString SpokenMark(int iconFrame);
     // The state step of a press on an icon showing `iconFrame` (none → Play → Recording → none,
     // and the two series states in turn).
     static Step NextStep(int iconFrame);
