@@ -616,5 +616,65 @@ Video (%5 - Video), Audio (%6 - Audio)</source>
         <translation>Auflösung (%1x%2), Bildrate (%3), Format (%4)
 Video (%5 - Video), Audio (%6 - Audio)</translation>
     </message>
+    <message>
+        <source>Go to a channel by its number</source>
+        <translation>Sender über seine Nummer wählen</translation>
+    </message>
+    <message>
+        <source>Go to the typed channel now</source>
+        <translation>Zum eingegebenen Sender wechseln</translation>
+    </message>
+    <message>
+        <source>Forget the typed channel number</source>
+        <translation>Eingegebene Sendernummer verwerfen</translation>
+    </message>
+    <message>
+        <source>Back to live</source>
+        <translation>Zurück zum Live-Bild</translation>
+    </message>
+    <message>
+        <source>Events found</source>
+        <translation>Gefundene Sendungen</translation>
+    </message>
+    <message>
+        <source>Two hours earlier</source>
+        <translation>Zwei Stunden früher</translation>
+    </message>
+    <message>
+        <source>Two hours later</source>
+        <translation>Zwei Stunden später</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>No channel</source>
+        <translation>Kein Sender</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>%1 behind live</source>
+        <translation>%1 zeitversetzt</translation>
+    </message>
+    <message>
+        <source>The pause buffer is full: playing live again</source>
+        <translation>Der Pausenpuffer ist voll: Es läuft wieder live</translation>
+    </message>
+    <message>
+        <source>The disk is full: playing live again</source>
+        <translation>Der Datenträger ist voll: Es läuft wieder live</translation>
+    </message>
+    <message>
+        <source>This stream cannot be paused while live</source>
+        <translation>Dieser Stream kann live nicht angehalten werden</translation>
+    </message>
+    <message>
+        <source>Pause buffer (MB)</source>
+        <translation>Pausenpuffer (MB)</translation>
+    </message>
 </context>
 </TS>
