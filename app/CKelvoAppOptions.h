@@ -20,6 +20,9 @@ struct CKelvoAppOptions
     std::optional<QString> boxAddress;
     std::optional<int> boxPort;
     DiscoveryScope discovery = DiscoveryScope::Lan;
+    // A language named on the command line ("" for the system's) replaces the stored choice for
+    // this run only.
+    std::optional<QString> language;
     // Called once the frame is built and its settings loaded, before it shows: where a test build
     // attaches what observes the program.
     std::function<void(IKelvoApplication&, CMainFrame&)> frameBuilt;

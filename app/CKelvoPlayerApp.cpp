@@ -8,6 +8,7 @@
 #include "app/CRemoteBridge.h"
 #include "app/KelvoFrameCommands.h"
 #include "app/settings/CKelvoConnection.h"
+#include "model/CBoxConnection.h"
 #include "model/CGuideStore.h"
 #include "model/CQuarnDataModel.h"
 #include "player/CMediaPlayer.h"
@@ -15,12 +16,14 @@
 #include "protocol/CQuarnWrapper.h"
 #include "protocol/CQuarnXML.h"
 #include "rcu/CKelvoRCUWindow.h"
+#include "res/CKelvoLanguage.h"
 #include "res/CStringTable.h"
 #include "ui/CKelvoRes.h"
 #include "ui/KelvoAccessible.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QStandardPaths>
 
 CKelvoPlayerApp::CKelvoPlayerApp(CKelvoAppOptions options)
@@ -57,8 +60,27 @@ QString CKelvoPlayerApp::LockPath()
     return dir + QStringLiteral("/kelvo-plus.lock");
 }
 
+void CKelvoPlayerApp::ApplyLanguage()
+{
+    // Read on its own, ahead of the rest of the settings: every text, even the refusal of a second
+    // instance, and the skin's date formats are taken in this language.
+    QString choice;
+    if (m_options.language) {
+        choice = *m_options.language;
+    } else {
+        CKelvoAppState stored;
+        CBoxConnection unused;
+        m_store.Load(stored, unused);
+        choice = stored.language;
+    }
+    const QString code = CKelvoLanguage::Choose(choice, QLocale::system().uiLanguages());
+    if (code != CKelvoLanguage::Current())
+        CKelvoLanguage::Apply(code);
+}
+
 bool CKelvoPlayerApp::InitInstance()
 {
+    ApplyLanguage();
     m_lock = std::make_unique<QLockFile>(LockPath());
     // A running instance holds the lock for as long as it lives, however long that is; only a
     // lock whose process is gone is stale.

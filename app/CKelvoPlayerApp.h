@@ -54,6 +54,9 @@ public:
     static QString LockPath();
 
 private:
+    // Installs the translation the command line, the stored setting or the system asks for.
+    void ApplyLanguage();
+
     CKelvoAppOptions m_options;
     CKelvoSettingsStore m_store;
     CKelvoAppState m_state;

@@ -379,6 +379,7 @@ void CMainFrame::OnViewChanged(int index)
         m_setting->SetQuickStart(m_app.Connection().QuickStart());
         m_setting->SetKeepScreenOn(m_state.keepScreenOn);
         m_setting->SetLanguages(m_state.audioLanguages, m_state.subtitleLanguage);
+        m_setting->SetLanguage(m_state.language);
     }
     m_commands->UpdateStates();
 }
@@ -523,6 +524,7 @@ void CMainFrame::SaveSettings()
     m_state.audioLanguages = m_setting->AudioLanguages();
     m_state.subtitleLanguage = m_setting->SubtitleLanguage();
     m_playback.ApplyLanguages();
+    m_state.language = m_setting->Language();
     // Saying "saved" when the file could not be written would lose the user's box at the next start
     // without a word.
     const bool saved = m_app.SaveSettings();

@@ -1,6 +1,7 @@
 #include "app/KelvoMain.h"
 
 #include "app/CKelvoPlayerApp.h"
+#include "res/CKelvoLanguage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -34,6 +35,7 @@ struct CCommandLine
     int exitCode = 0;
     std::optional<QString> boxAddress;
     std::optional<int> boxPort;
+    std::optional<QString> language;
 };
 
 // Parsed before the application object exists, so that --help and --version work without a
@@ -59,7 +61,12 @@ CCommandLine ParseCommandLine(int argc, char* argv[])
         {QStringLiteral("p"), QStringLiteral("port")},
         QStringLiteral("Use this port of the box's web interface (kept as the box setting)."),
         QStringLiteral("port"));
-    parser.addOptions({help, version, box, port});
+    const QCommandLineOption language(
+        {QStringLiteral("l"), QStringLiteral("language")},
+        QStringLiteral("Show the texts in this language for this run (en, de; 'system' follows the "
+                       "system). The language setting stays as it is."),
+        QStringLiteral("code"));
+    parser.addOptions({help, version, box, port, language});
 
     CCommandLine result;
     auto fail = [&result](const QString& text) {
@@ -96,6 +103,15 @@ CCommandLine ParseCommandLine(int argc, char* argv[])
             return fail(QStringLiteral("'%1' is not a port").arg(parser.value(port)));
         result.boxPort = value;
     }
+    if (parser.isSet(language)) {
+        const QString code = parser.value(language).trimmed().toLower();
+        if (code == QLatin1String("system"))
+            result.language = QString();
+        else if (CKelvoLanguage::IsShipped(code))
+            result.language = code;
+        else
+            return fail(QStringLiteral("'%1' is not a language of this program").arg(parser.value(language)));
+    }
     return result;
 }
 
@@ -115,6 +131,7 @@ int KelvoMain(int argc, char* argv[], const std::function<void(CKelvoAppOptions&
     CKelvoAppOptions options;
     options.boxAddress = command.boxAddress;
     options.boxPort = command.boxPort;
+    options.language = command.language;
     if (seams)
         seams(options);
     CKelvoPlayerApp app(std::move(options));

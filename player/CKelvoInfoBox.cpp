@@ -135,7 +135,7 @@ QString CKelvoInfoBox::TimeText(qint64 start, qint64 end)
 QString CKelvoInfoBox::DurationText(qint64 start, qint64 end)
 {
     const int minutes = DurationMinutes(start, end);
-    return minutes < 0 ? QString() : QString::asprintf("%d Min", minutes);
+    return minutes < 0 ? QString() : CStringTable::Get(CStringTable::IDS_MINUTES).arg(minutes);
 }
 
 void CKelvoInfoBox::resizeEvent(QResizeEvent* event)

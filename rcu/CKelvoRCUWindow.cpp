@@ -2,6 +2,7 @@
 
 #include "rcu/KelvoRCUKeys.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,7 +126,7 @@ void DrawAttachIcon(QPainter& p, const QRectF& box, bool attached)
 CKelvoRCUWindow::CKelvoRCUWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_host(parent ? parent->window() : nullptr)
 {
-    setWindowTitle(QStringLiteral("Remote"));
+    setWindowTitle(QCoreApplication::translate("Kelvo", "Remote"));
     // The main window keeps the keyboard: the remote only sends keys to the box.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

@@ -4,6 +4,7 @@
 
 #include <QBitmap>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -182,6 +183,15 @@ QColor CPngButton::TextColour(int stateIndex, bool) const
     return stateIndex == 3 ? KelvoRes().colorDisabledText : KelvoRes().colorText;
 }
 
+QString CPngButton::FitText(const QString& text, QFont& font, int width)
+{
+    while (font.pixelSize() > kMinTextPixels && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    // Qt's eliding measures a little more generously than the advance: a text that fits is kept.
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 QFont CPngButton::TextFont() const
 {
     return font();
@@ -202,9 +212,11 @@ void CPngButton::paintEvent(QPaintEvent*)
         } else {
             flags |= Qt::AlignVCenter | Qt::TextSingleLine;
         }
-        p.setFont(TextFont());
+        QFont font = TextFont();
+        const QString text = (flags & Qt::TextWordWrap) ? m_text : FitText(m_text, font, r.width());
+        p.setFont(font);
         p.setPen(TextColour(state, m_pressed && m_hot));
-        p.drawText(r, flags, m_text);
+        p.drawText(r, flags, text);
     }
     if ((m_drawFocus || m_keyboardFocus) && hasFocus()) {
         p.setPen(QPen(KelvoRes().colorFocusButton, 1, Qt::DotLine));

@@ -4,8 +4,10 @@
 
 #include <QBasicTimer>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QMargins>
+#include <QString>
 #include <QWidget>
 
 // An image button: one strip frame per state (0 normal, 1 pressed or checked, 2 hot,
@@ -34,6 +36,11 @@ public:
     // The frame actually drawn: the state index, or for a strip without that frame, frame 1 for
     // a checked check box or radio and frame 0 otherwise.
     static int FrameForState(int stateIndex, int frameCount, bool checkable, bool checked);
+    // A one-line text in `width` pixels: as it is when it fits; else `font` (sized in pixels)
+    // shrinks down to kMinTextPixels, and a text still too long is cut short with an ellipsis.
+    // Translations run longer than the texts the skin's pictures were drawn for.
+    static constexpr int kMinTextPixels = 11;
+    static QString FitText(const QString& text, QFont& font, int width);
 
     explicit CPngButton(QWidget* parent = nullptr, int commandId = 0);
     ~CPngButton() override;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QStringList>
+#include <QString>
 
 inline constexpr int kDefaultPauseBufferMb = 2048;
 inline constexpr int kMinPauseBufferMb = 64;
@@ -54,6 +55,9 @@ struct CKelvoAppState
     bool keepScreenOn = true;
     // How many minutes before a "play" timer or a reminded guide event the user is told.
     int reminderMinutes = 2;
+    // The language of the texts, as a code ("de"); empty follows the system. Read at start-up:
+    // a change shows from the next start on.
+    QString language;
     // The most a paused live stream may keep on disk, in MiB: about 30 minutes of an HD channel
     // at 9 Mbit/s. Stored as "PauseBufferMB".
     int pauseBufferMb = kDefaultPauseBufferMb;

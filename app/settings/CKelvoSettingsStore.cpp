@@ -110,7 +110,7 @@ using V = QVariant;
 
 // Both tables are read and written in this order (QSettings lists the keys of a section in
 // its own order in the file).
-const std::array<Key, 18> kPlayer{{
+const std::array<Key, 19> kPlayer{{
     {"Window-Left", 0, [](const S& s, const C&) { return V(s.windowLeft); },
      [](S& s, C&, const V& v) { s.windowLeft = v.toInt(); }},
     {"Window-Top", 0, [](const S& s, const C&) { return V(s.windowTop); },
@@ -145,6 +145,9 @@ const std::array<Key, 18> kPlayer{{
      [](S& s, C&, const V& v) { s.reminderMinutes = std::clamp(v.toInt(), 0, kMaxReminderMinutes); }},
     {"Reminders", QString(), [](const S& s, const C&) { return V(RemindersText(s.reminders)); },
      [](S& s, C&, const V& v) { s.reminders = RemindersFromText(v.toString()); }},
+    // The language's code; one this build does not ship (a newer version's) follows the system.
+    {"Language", QString(), [](const S& s, const C&) { return V(s.language); },
+     [](S& s, C&, const V& v) { s.language = v.toString().trimmed(); }},
     // Pausing live television: the most the buffer may hold on disk, in MiB.
     {"PauseBufferMB", kDefaultPauseBufferMb, [](const S& s, const C&) { return V(s.pauseBufferMb); },
      [](S& s, C&, const V& v) {

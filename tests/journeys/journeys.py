@@ -822,6 +822,57 @@ def journey_tracks(run):
 
 JOURNEYS = {
     "tracks": journey_tracks,
+def window_shot(run, label):
+    """The main window alone, as the pictures in docs/ show it."""
+    full = run.shot(label)
+    shell = xdo("getwindowgeometry", "--shell", run.app.window_id())
+    g = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+    path = os.path.join(run.dir, label + ".png")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", full, "-vf",
+                    f"crop={g['WIDTH']}:{g['HEIGHT']}:{g['X']}:{g['Y']}", path], check=True, timeout=20)
+    return path
+
+
+def journey_language(run):
+    # The language follows the system's list of languages, unless the setting names one.
+    run.start_box("--no-upnp")
+    run.configure()
+    app = Kelvo(run.args.kelvo, run.work)
+    app.env["LANGUAGE"] = "de:en"
+    run.app = app
+    app.start()
+    play_first_tv_service(run)
+    time.sleep(1.0)
+    window_shot(run, "channel-de")
+    run.command(ID_MODE_SETTING)
+    run.wait_state("the settings", 5, view=VIEW_SETTING)
+    wait_for(lambda: app.ask("button EIN") is not None, 5, "the form's ON in German")
+    if app.ask("button ON") is not None:
+        raise JourneyError("an English ON beside the German form")
+    window_shot(run, "settings-de")
+    app.kill()
+
+    # The stored choice wins over the system's German.
+    with open(os.path.join(run.work, "config", "Dravik", "Kelvo+.conf"), "a") as f:
+        f.write("[Player]\nLanguage=en\n")
+    app = Kelvo(run.args.kelvo, run.work)
+    app.env["LANGUAGE"] = "de:en"
+    run.app = app
+    app.start()
+    run.command(ID_MODE_SETTING)
+    run.wait_state("the settings", 5, view=VIEW_SETTING)
+    wait_for(lambda: app.ask("button ON") is not None, 5, "the form's ON in English, as the setting says")
+    app.kill()
+
+    # The command line wins over both, for that run.
+    run.start_app("--language", "de")
+    run.command(ID_MODE_SETTING)
+    run.wait_state("the settings", 5, view=VIEW_SETTING)
+    wait_for(lambda: run.app.ask("button EIN") is not None, 5, "the form's ON in German from --language")
+
+
+JOURNEYS = {
+    "language": journey_language,
     "grid-to-schedule": journey_grid_to_schedule,
     "screen-reader": journey_screen_reader,
     "desktop-media-keys": journey_desktop_media_keys,

@@ -7,6 +7,7 @@
 #include "UiTestHelpers.h"
 #include "commands/CMainFrameMessages.h"
 #include "commands/KelvoCommandIds.h"
+#include "res/CKelvoLanguage.h"
 #include "res/CStringTable.h"
 #include "ui/CKelvoButton.h"
 #include "ui/CKelvoComboBox.h"
@@ -273,6 +274,67 @@ TEST_F(SettingsView, ThisComputersChoicesArePairsOfTheirOwn)
         EXPECT_TRUE(((*view).*pair.read)());
         EXPECT_TRUE(Ctl<QAbstractButton>(pair.on)->isChecked());
     }
+}
+
+// The language list: the system's first, then each shipped language by its own name; a code the
+// list does not have (a newer version's) shows and saves as the system's.
+TEST_F(SettingsView, TheLanguageChoiceKeepsTheCodeOfItsRow)
+{
+    auto* combo = Ctl<CKelvoComboBox>(V::IDC_LANGUAGE);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("System"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("English"));
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("Deutsch"));
+    EXPECT_EQ(view->Language(), QString());
+    const struct
+    {
+        const char* stored;
+        int row;
+        const char* saved;
+    } cases[] = {{"de", 2, "de"}, {"en", 1, "en"}, {"", 0, ""}, {"fr", 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        view->SetLanguage(QString::fromLatin1(c.stored));
+        EXPECT_EQ(combo->currentIndex(), c.row);
+        EXPECT_EQ(view->Language(), QString::fromLatin1(c.saved));
+    }
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(view->Language(), QStringLiteral("en"));
+
+    // Reachable in the frame's smallest window, where the form's foot is cut off.
+    view->resize(1020, 520);
+    EXPECT_TRUE(view->contentsRect().contains(combo->geometry())) << combo->geometry().bottom();
+    EXPECT_TRUE(view->contentsRect().contains(view->Control(V::IDC_LANGUAGE_LABEL)->geometry()));
+}
+
+// Every label, heading and ON/OFF choice shows its whole text, in English and in the longer
+// German, and stops short of the fields' column.
+TEST_F(SettingsView, EveryLabelFitsInEveryLanguage)
+{
+    for (const char* code : {"en", "de"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(CKelvoLanguage::Apply(QString::fromLatin1(code)));
+        CKelvoViewSetting form(messages);
+        form.resize(1000, 640);
+        const int fieldsLeft = form.Control(V::IDC_ADDRESS)->x();
+        int labels = 0;
+        for (const auto* label : form.findChildren<CNxStatic*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (label->Text().isEmpty())
+                continue;
+            ++labels;
+            SCOPED_TRACE(label->Text().toStdString());
+            // The text is drawn two pixels in from each side.
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->Text()) + 4, label->width());
+            if (label != form.Control(V::IDC_CONNECTED)) {
+                EXPECT_LT(label->geometry().right(), fieldsLeft);
+            }
+        }
+        EXPECT_GE(labels, 14);
+        for (const auto* button : form.findChildren<CNxButton*>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    EXPECT_TRUE(CKelvoLanguage::Apply(QStringLiteral("en")));
 }
 
 TEST_F(SettingsView, CheckInputRefusesAnAddressTypedInPartAndPointsAtIt)

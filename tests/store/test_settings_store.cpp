@@ -49,6 +49,7 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     s.startProfile = 0;
     s.keepScreenOn = false;
     s.reminderMinutes = 15;
+    s.language = QStringLiteral("de");
     s.pauseBufferMb = 700;
     s.audioLanguages = {QStringLiteral("tur"), QStringLiteral("deu"), QStringLiteral("eng")};
     s.subtitleLanguage = QStringLiteral("fra");
@@ -110,6 +111,7 @@ const std::vector<KeyCase>& Keys()
                  parts << QStringLiteral("%1/%2/%3").arg(r.serviceKey).arg(r.start).arg(r.title);
              return QVariant(parts.join(QLatin1Char('|')));
          }},
+        {"Player/Language", "", [](const S& s, const C&) { return QVariant(s.language); }},
         {"Player/PauseBufferMB", 2048, [](const S& s, const C&) { return QVariant(s.pauseBufferMb); }},
         // The system's language first, then English.
         {"Player/AudioLanguages", SystemAudioLanguages(),

@@ -6,6 +6,7 @@
 #include "ui/CNxStatic.h"
 #include "ui/KelvoImageTable.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,6 +32,34 @@ TEST(PngButton, StateFrameWithFallback)
     for (const Case& c : cases) {
         const int state = CPngButton::StateIndex(c.enabled, c.pressed, c.checked, c.hot);
         EXPECT_EQ(CPngButton::FrameForState(state, c.frames, c.checkable, c.checked), c.frame);
+    }
+}
+
+// A text longer than the button's picture (a translation) shrinks to fit, then is cut short.
+TEST(PngButton, TextShrinksToFitThenIsCutShort)
+{
+    CKelvoRes::Instance().Load();
+    const QFont skin = KelvoRes().fontBold14;
+    const QString text = QStringLiteral("Einstellungen");
+    const int full = QFontMetrics(skin).horizontalAdvance(text);
+    const struct
+    {
+        int width;
+        bool sameSize;
+        bool whole;
+    } cases[] = {
+        {full, true, true},            // fits: untouched
+        {full * 13 / 14, false, true}, // a little long: smaller, whole
+        {full / 3, false, false},      // far too long: smallest readable size, with an ellipsis
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        QFont font = skin;
+        const QString shown = CPngButton::FitText(text, font, c.width);
+        EXPECT_EQ(font.pixelSize() == skin.pixelSize(), c.sameSize);
+        EXPECT_GE(font.pixelSize(), CPngButton::kMinTextPixels);
+        EXPECT_EQ(shown == text, c.whole) << shown.toStdString();
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), c.width);
     }
 }
 

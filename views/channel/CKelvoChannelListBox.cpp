@@ -343,9 +343,10 @@ void CKelvoChannelListBox::DrawItemContent(QPainter& p, const QRect& rect, const
         return;
     }
     DrawLine(p, l.start.translated(o), CChannelRows::StartText(event.start), Qt::AlignLeft);
-    DrawLine(p, l.duration.translated(o),
-             QStringLiteral("%1 Min").arg(CChannelRows::LengthMinutes(event.start, event.end)),
-             Qt::AlignRight);
+    DrawLine(
+        p, l.duration.translated(o),
+        CStringTable::Get(CStringTable::IDS_MINUTES).arg(CChannelRows::LengthMinutes(event.start, event.end)),
+        Qt::AlignRight);
     const QRect eventName = l.eventName.translated(o);
     if (p.fontMetrics().horizontalAdvance(event.name) > eventName.width()) {
         p.setFont(res.fontNormal10);

@@ -2,6 +2,7 @@
 
 #include "model/CQuarnDataModel.h"
 #include "player/CMediaPlayer.h"
+#include "res/CStringTable.h"
 #include "ui/CDialogUnits.h"
 #include "ui/CKelvoRes.h"
 #include "ui/CNxStatic.h"
@@ -64,7 +65,7 @@ int FramesPerSecond(double rate)
 
 CKelvoDlgChannelInfo::CKelvoDlgChannelInfo(const CQuarnDataModel& db, int serviceKey, CMediaPlayer& player,
                                            QWidget* parent)
-    : CKelvoDlgFrame(QStringLiteral("Information"), parent)
+    : CKelvoDlgFrame(CStringTable::Get(CStringTable::IDS_INFORMATION), parent)
 {
     setObjectName(QStringLiteral("ChannelInfo"));
     SetDragByCaption(true);
@@ -144,12 +145,13 @@ QString CKelvoDlgChannelInfo::TechText(const TechData& d)
     const QByteArray video = d.videoCodec.toUtf8();
     const QByteArray audio = d.audioCodec.toUtf8();
     const QByteArray sat = d.satelliteName.toUtf8();
-    return QString::asprintf("Resolution (%dx%d), Frame rate (%d), Aspect (%s)\n"
-                             "Video (%s - Video), Audio (%s - Audio)\n"
-                             "SID : 0x%04X / TSID : 0x%04X / ONID : 0x%04X [0x%04X]\n%s",
-                             d.width, d.height, FramesPerSecond(d.frameRate), aspect.constData(),
-                             video.constData(), audio.constData(), Hex(d.sid), Hex(d.tsid), Hex(d.onid),
-                             Hex(d.tpIdx), sat.constData());
+    // All values in one pass: a codec's name must not be read as a placeholder.
+    const QString picture = CStringTable::Get(CStringTable::IDS_TECH_PICTURE)
+                                .arg(QString::number(d.width), QString::number(d.height),
+                                     QString::number(FramesPerSecond(d.frameRate)), QString::fromUtf8(aspect),
+                                     QString::fromUtf8(video), QString::fromUtf8(audio));
+    return picture + QString::asprintf("\nSID : 0x%04X / TSID : 0x%04X / ONID : 0x%04X [0x%04X]\n%s",
+                                       Hex(d.sid), Hex(d.tsid), Hex(d.onid), Hex(d.tpIdx), sat.constData());
 }
 
 QString CKelvoDlgChannelInfo::EventName() const

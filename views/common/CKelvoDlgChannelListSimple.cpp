@@ -1,6 +1,7 @@
 #include "views/common/CKelvoDlgChannelListSimple.h"
 
 #include "model/CQuarnDataModel.h"
+#include "res/CStringTable.h"
 #include "ui/CDialogUnits.h"
 #include "views/common/CKelvoChannelListBoxSimple.h"
 
@@ -10,7 +11,7 @@ constexpr QSize kDialogDlu(222, 222);
 } // namespace
 
 CKelvoDlgChannelListSimple::CKelvoDlgChannelListSimple(const CQuarnDataModel& db, QWidget* parent)
-    : CKelvoDlgFrame(QStringLiteral("Service List"), parent)
+    : CKelvoDlgFrame(CStringTable::Get(CStringTable::IDS_SERVICE_LIST), parent)
 {
     setObjectName(QStringLiteral("ServiceListSimple"));
     m_list = new CKelvoChannelListBoxSimple(db, this, kListId);

@@ -23,7 +23,7 @@ namespace {
 QString SpanText(qint64 start, qint64 end, int minutes)
 {
     const QString& format = KelvoRes().timeFormat;
-    return QStringLiteral("%1~%2 / %3 Min")
+    return CStringTable::Get(CStringTable::IDS_TIME_SPAN)
         .arg(CKelvoRes::FormatTime(format, start), CKelvoRes::FormatTime(format, end))
         .arg(minutes);
 }
@@ -152,7 +152,7 @@ void CKelvoEPGListBox::Layout()
     const int w = ClientRect().width();
     // Wide enough for the widest span the time format can produce.
     const QString now = CKelvoRes::FormatTime(KelvoRes().timeFormat, QDateTime::currentSecsSinceEpoch());
-    const QString widest = QStringLiteral("%1~%2 / %3 Min").arg(now, now).arg(9999);
+    const QString widest = CStringTable::Get(CStringTable::IDS_TIME_SPAN).arg(now, now).arg(9999);
     const int timeWidth = QFontMetrics(KelvoRes().fontNormal12).horizontalAdvance(widest);
     m_iconRect = QRect(QPoint(12, 7), QPoint(41, 36));
     m_timeRect = QRect(QPoint(50, 7), QPoint(50 + timeWidth - 1, 36));

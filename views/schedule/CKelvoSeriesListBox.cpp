@@ -30,7 +30,8 @@ CKelvoSeriesListBox::CKelvoSeriesListBox(CMainFrameMessages& messages, QWidget* 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QString nowText = CKelvoRes::FormatTime(KelvoRes().timeFormat, now);
     m_timeWidth = QFontMetrics(KelvoRes().fontNormal12)
-                      .horizontalAdvance(QStringLiteral("%1~%1 / %2 Min").arg(nowText).arg(9999));
+                      .horizontalAdvance(
+                          CStringTable::Get(CStringTable::IDS_TIME_SPAN).arg(nowText, nowText).arg(9999));
 }
 
 QRect CKelvoSeriesListBox::NameRect(int width) const

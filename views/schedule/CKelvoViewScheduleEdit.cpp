@@ -117,7 +117,8 @@ void CKelvoViewScheduleEdit::CreateControls()
         {CStringTable::IDS_START_TIME, 160}, {CStringTable::IDS_DURATION, 182}};
     for (const auto& [id, y] : labels)
         Label(this, CStringTable::Get(id), res.fontBold14, res.colorText, QRect(1, y, 162, 18));
-    Label(this, QStringLiteral("End Time"), res.fontBold14, res.colorFormDim, QRect(0, 204, 162, 18));
+    Label(this, CStringTable::Get(CStringTable::IDS_END_TIME), res.fontBold14, res.colorFormDim,
+          QRect(0, 204, 162, 18));
 
     m_service = new QPushButton(this);
     m_service->setFont(res.fontNormal12);
@@ -155,20 +156,20 @@ void CKelvoViewScheduleEdit::CreateControls()
 
     m_endTime = Label(this, QString(), res.fontNormal12, res.colorFormDim, QRect(168, 204, 126, 18));
 
-    const auto action = [&](int id, const char* text, int x) {
+    const auto action = [&](int id, int text, int x) {
         auto* b = new CKelvoButton(this, id);
         b->SetImage(Kelvo::IDB_FORM_BUTTON, 3);
         b->SetTransparent(true);
-        b->SetText(QString::fromLatin1(text));
+        b->SetText(CStringTable::Get(text));
         b->setFont(res.fontNormal14);
         b->SetTextColours(res.colorFormText, res.colorFormAccent, res.colorWhite,
                           res.colorImageButtonDisabled, res.colorFormAccent);
         b->setGeometry(Dlu(x, 246, 50, 18));
         return b;
     };
-    m_delete = action(IDC_DELETE, "Delete", 0);
-    m_save = action(IDC_SAVE, "Save", 168);
-    m_cancel = action(IDC_CANCEL, "Cancel", 240);
+    m_delete = action(IDC_DELETE, CStringTable::IDS_DELETE, 0);
+    m_save = action(IDC_SAVE, CStringTable::IDS_SAVE, 168);
+    m_cancel = action(IDC_CANCEL, CStringTable::IDS_CANCEL, 240);
     connect(m_delete, &CKelvoButton::clicked, this, &CKelvoViewScheduleEdit::Delete);
     connect(m_save, &CKelvoButton::clicked, this, &CKelvoViewScheduleEdit::Save);
     connect(m_cancel, &CKelvoButton::clicked, this, &CKelvoViewScheduleEdit::Cancel);
@@ -203,11 +204,9 @@ bool CKelvoViewScheduleEdit::Load(const CScheduleElement& schedule, QString* why
     const auto times = ScheduleEdit::ForControls(schedule.start, schedule.end,
                                                  qint64(CScheduleDurationEdit::kMaxHours) * 60 + 59);
     if (!times) {
-        const QString text =
-            schedule.end < schedule.start
-                ? QStringLiteral(
-                      "This timer ends before it starts, so its times cannot be shown for editing.")
-                : QStringLiteral("This timer's times cannot be shown for editing.");
+        const QString text = schedule.end < schedule.start
+                                 ? CStringTable::Get(CStringTable::IDS_ENDS_BEFORE_START)
+                                 : CStringTable::Get(CStringTable::IDS_TIMES_NOT_EDITABLE);
         if (why) {
             *why = text;
         } else if (m_notice) {
@@ -255,7 +254,7 @@ void CKelvoViewScheduleEdit::ShowService(int key)
         m_service->setText(ServiceText(s->lcn, s->name));
     } else {
         m_serviceCaption->ShowNone();
-        m_service->setText(QStringLiteral("Select Service"));
+        m_service->setText(CStringTable::Get(CStringTable::IDS_SELECT_SERVICE));
     }
 }
 

@@ -65,10 +65,10 @@ CScheduleDurationEdit::CScheduleDurationEdit(QWidget* parent) : QWidget(parent)
     row->setSpacing(4);
     m_hours = new QSpinBox(this);
     m_hours->setRange(0, kMaxHours);
-    m_hours->setSuffix(QStringLiteral(" Hour"));
+    m_hours->setSuffix(CStringTable::Get(CStringTable::IDS_HOUR_SUFFIX));
     m_minutes = new QSpinBox(this);
     m_minutes->setRange(0, 59);
-    m_minutes->setSuffix(QStringLiteral(" Min"));
+    m_minutes->setSuffix(CStringTable::Get(CStringTable::IDS_MIN_SUFFIX));
     m_hours->setObjectName(QStringLiteral("durationHours"));
     m_minutes->setObjectName(QStringLiteral("durationMinutes"));
     for (QSpinBox* box : {m_hours, m_minutes}) {

@@ -15,8 +15,9 @@ QString DurationLine(qint64 start, qint64 end, const QString& timeFormat)
     const qint64 d = end - start;
     const qint64 hours = d / 3600 - 24 * (d / 86400);
     const qint64 minutes = d / 60 - 60 * (d / 3600);
-    const QString word = hours <= 1 ? QStringLiteral("Hour ") : QStringLiteral("Hours");
-    return QStringLiteral("%1~%2(%3 %4 %5 Mins)")
+    const QString word = hours <= 1 ? CStringTable::Get(CStringTable::IDS_HOUR_WORD)
+                                    : CStringTable::Get(CStringTable::IDS_HOURS_WORD);
+    return CStringTable::Get(CStringTable::IDS_DURATION_LINE)
         .arg(CKelvoRes::FormatTime(timeFormat, start), CKelvoRes::FormatTime(timeFormat, end))
         .arg(hours)
         .arg(word)
@@ -28,7 +29,7 @@ QString MemberTimeLine(qint64 start, qint64 end, const QString& timeFormat)
     CScheduleElement s;
     s.start = start;
     s.end = end;
-    return QStringLiteral("%1~%2 / %3 Min")
+    return CStringTable::Get(CStringTable::IDS_TIME_SPAN)
         .arg(CKelvoRes::FormatTime(timeFormat, start), CKelvoRes::FormatTime(timeFormat, end))
         .arg(s.DurationMinutes());
 }

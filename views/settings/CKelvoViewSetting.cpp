@@ -3,6 +3,7 @@
 #include "commands/KelvoCommandIds.h"
 #include "discovery/CFindUPnpDevice.h"
 #include "player/CTrackLanguages.h"
+#include "res/CKelvoLanguage.h"
 #include "res/CStringTable.h"
 #include "ui/CDialogUnits.h"
 #include "ui/CKelvoButton.h"
@@ -27,6 +28,13 @@ namespace {
 // The form's template: control rectangles in dialog units. The drop-down lists get the height
 // of the edit fields: their template height includes the dropped-down list.
 constexpr int kEditHeight = 15;
+// Labels and headings reach up to the fields (at 396): translations run longer than the English.
+constexpr int kLabelWidth = 384;
+// The language row sits in the gap below the box's fields: the rows at the form's foot are cut off
+// in a window of the frame's smallest size, and the language must be reachable there.
+constexpr int kLanguageTop = 194;
+// The box's tuner count follows the languages at the form's foot.
+constexpr int kTunersTop = 366;
 constexpr int kSeparatorTops[] = {15, 98, 231};
 constexpr int kContentWidthDlu = 516;
 constexpr int kSaveRightGap = 45;
@@ -44,32 +52,32 @@ struct LabelSpec
 };
 
 const LabelSpec kLabels[] = {
-    {CKelvoViewSetting::IDC_NEARBY_TITLE, QRect(0, 0, 198, 12), CStringTable::IDS_NEARBY_LIST,
+    {CKelvoViewSetting::IDC_NEARBY_TITLE, QRect(0, 0, 370, 12), CStringTable::IDS_NEARBY_LIST,
      &CKelvoRes::fontBold18},
     {CKelvoViewSetting::IDC_CONNECTED, QRect(378, 0, 138, 12), CStringTable::IDS_CONNECTED,
      &CKelvoRes::fontBold15},
-    {CKelvoViewSetting::IDC_STATUS_TITLE, QRect(0, 84, 198, 12), CStringTable::IDS_STATUS_OF_STB,
+    {CKelvoViewSetting::IDC_STATUS_TITLE, QRect(0, 84, 390, 12), CStringTable::IDS_STATUS_OF_STB,
      &CKelvoRes::fontBold18},
-    {CKelvoViewSetting::IDC_ADDRESS_LABEL, QRect(6, 102, 191, 12), CStringTable::IDS_IP_MANUAL,
+    {CKelvoViewSetting::IDC_ADDRESS_LABEL, QRect(6, 102, kLabelWidth, 12), CStringTable::IDS_IP_MANUAL,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_PROTOCOL_LABEL, QRect(6, 121, 191, 12), CStringTable::IDS_PROTOCOL,
+    {CKelvoViewSetting::IDC_PROTOCOL_LABEL, QRect(6, 121, kLabelWidth, 12), CStringTable::IDS_PROTOCOL,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_PIN_LABEL, QRect(6, 138, 354, 12), CStringTable::IDS_PARENTAL_PASSWORD,
+    {CKelvoViewSetting::IDC_PIN_LABEL, QRect(6, 138, kLabelWidth, 12), CStringTable::IDS_PARENTAL_PASSWORD,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_USER_LABEL, QRect(6, 156, 191, 12), CStringTable::IDS_WEB_USER,
+    {CKelvoViewSetting::IDC_USER_LABEL, QRect(6, 156, kLabelWidth, 12), CStringTable::IDS_WEB_USER,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_PASSWORD_LABEL, QRect(6, 174, 191, 12), CStringTable::IDS_WEB_PASSWORD,
+    {CKelvoViewSetting::IDC_PASSWORD_LABEL, QRect(6, 174, kLabelWidth, 12), CStringTable::IDS_WEB_PASSWORD,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_TUNERS_LABEL, QRect(6, 192, 191, 12), CStringTable::IDS_TUNERS,
+    {CKelvoViewSetting::IDC_TUNERS_LABEL, QRect(6, kTunersTop, kLabelWidth, 12), CStringTable::IDS_TUNERS,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_STOD_TITLE, QRect(0, 216, 198, 12), CStringTable::IDS_STREAM_OTHER,
+    {CKelvoViewSetting::IDC_STOD_TITLE, QRect(0, 216, 390, 12), CStringTable::IDS_STREAM_OTHER,
      &CKelvoRes::fontBold18},
-    {CKelvoViewSetting::IDC_STOD_ADDRESS_LABEL, QRect(6, 234, 191, 12), CStringTable::IDS_OTHER_IP,
+    {CKelvoViewSetting::IDC_STOD_ADDRESS_LABEL, QRect(6, 234, kLabelWidth, 12), CStringTable::IDS_OTHER_IP,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_STOD_PORT_LABEL, QRect(6, 252, 191, 12), CStringTable::IDS_OTHER_PORT,
+    {CKelvoViewSetting::IDC_STOD_PORT_LABEL, QRect(6, 252, kLabelWidth, 12), CStringTable::IDS_OTHER_PORT,
      &CKelvoRes::fontBold14},
-    {CKelvoViewSetting::IDC_STOD_PROTOCOL_LABEL, QRect(6, 270, 191, 12), CStringTable::IDS_OTHER_PROTOCOL,
-     &CKelvoRes::fontBold14},
+    {CKelvoViewSetting::IDC_STOD_PROTOCOL_LABEL, QRect(6, 270, kLabelWidth, 12),
+     CStringTable::IDS_OTHER_PROTOCOL, &CKelvoRes::fontBold14},
 };
 
 QString ControlName(int id)
@@ -218,14 +226,24 @@ void CKelvoViewSetting::BuildControls()
     m_pin = edit(IDC_PIN, 138, true);
     m_user = edit(IDC_USER, 156, false);
     m_password = edit(IDC_PASSWORD, 174, true);
-    m_tuners = new CKelvoComboBox(this, IDC_TUNERS);
-    m_tuners->setFont(res.fontNormal12);
-    m_tuners->SetColours(m_tuners->SelectedBackground(), res.colorBlack, res.colorText);
-    for (int n = 1; n <= kMaxTunersOffered; ++n)
-        m_tuners->addItem(QString::number(n), n);
-    place(m_tuners, IDC_TUNERS, QRect(396, 192, 120, kEditHeight));
-    m_stodOn = radio(IDC_STOD_ON, 408, QStringLiteral("ON"));
-    m_stodOff = radio(IDC_STOD_OFF, 472, QStringLiteral("OFF"));
+    // Built here, in reading order: the frame's Tab follows the order the children were made in.
+    {
+        auto* label = new CNxStatic(CStringTable::Get(CStringTable::IDS_LANGUAGE), this);
+        label->setFont(res.fontBold14);
+        label->SetTransparent(true);
+        label->SetTextColour(res.colorText);
+        place(label, IDC_LANGUAGE_LABEL, QRect(6, kLanguageTop, kLabelWidth, 12));
+        m_language = new CKelvoComboBox(this, IDC_LANGUAGE);
+        m_language->setFont(res.fontNormal12);
+        m_language->SetColours(m_language->SelectedBackground(), res.colorBlack, res.colorText);
+        m_language->addItem(CStringTable::Get(CStringTable::IDS_LANG_SYSTEM), QString());
+        for (const CKelvoLanguage::Entry& entry : CKelvoLanguage::Shipped())
+            m_language->addItem(CStringTable::Get(entry.nameId), QString::fromLatin1(entry.code));
+        m_language->setCurrentIndex(0);
+        place(m_language, IDC_LANGUAGE, QRect(396, kLanguageTop - 1, 120, kEditHeight));
+    }
+    m_stodOn = radio(IDC_STOD_ON, 408, CStringTable::Get(CStringTable::IDS_ON));
+    m_stodOff = radio(IDC_STOD_OFF, 472, CStringTable::Get(CStringTable::IDS_OFF));
     m_stodAddress = address(IDC_STOD_ADDRESS, 234);
     m_stodPort = edit(IDC_STOD_PORT, 252, false);
     m_stodPort->setValidator(new QRegularExpressionValidator(
@@ -239,9 +257,9 @@ void CKelvoViewSetting::BuildControls()
         label->setFont(res.fontBold14);
         label->SetTransparent(true);
         label->SetTextColour(res.colorText);
-        place(label, labelId, QRect(6, y, 191, 12));
-        CNxButton* on = radio(onId, 408, QStringLiteral("ON"), y);
-        CNxButton* off = radio(offId, 472, QStringLiteral("OFF"), y);
+        place(label, labelId, QRect(6, y, kLabelWidth, 12));
+        CNxButton* on = radio(onId, 408, CStringTable::Get(CStringTable::IDS_ON), y);
+        CNxButton* off = radio(offId, 472, CStringTable::Get(CStringTable::IDS_OFF), y);
         auto* pair = new QButtonGroup(this);
         pair->addButton(on);
         pair->addButton(off);
@@ -252,7 +270,7 @@ void CKelvoViewSetting::BuildControls()
         return std::pair{on, off};
     };
     std::tie(m_quickStartOn, m_quickStartOff) =
-        choice(IDC_QUICK_START_LABEL, QStringLiteral("Quick channel start"), IDC_QUICK_START_ON,
+        choice(IDC_QUICK_START_LABEL, CStringTable::Get(CStringTable::IDS_QUICK_START), IDC_QUICK_START_ON,
                IDC_QUICK_START_OFF, 294);
     std::tie(m_keepScreenOn, m_keepScreenOff) =
         choice(IDC_KEEP_SCREEN_ON_LABEL, CStringTable::Get(CStringTable::IDS_KEEP_SCREEN_ON),
@@ -274,6 +292,12 @@ void CKelvoViewSetting::BuildControls()
                                  IDC_AUDIO_LANGUAGES, 330);
     m_subtitleLanguage = languages(IDC_SUBTITLE_LANGUAGE_LABEL, CStringTable::IDS_SETTING_SUBTITLE_LANGUAGE,
                                    IDC_SUBTITLE_LANGUAGE, 348);
+    m_tuners = new CKelvoComboBox(this, IDC_TUNERS);
+    m_tuners->setFont(res.fontNormal12);
+    m_tuners->SetColours(m_tuners->SelectedBackground(), res.colorBlack, res.colorText);
+    for (int n = 1; n <= kMaxTunersOffered; ++n)
+        m_tuners->addItem(QString::number(n), n);
+    place(m_tuners, IDC_TUNERS, QRect(396, kTunersTop - 1, 120, kEditHeight));
 
     // The form's labels are drawn beside their fields, not tied to them; a screen reader gets the
     // label's words as the field's name.
@@ -288,6 +312,7 @@ void CKelvoViewSetting::BuildControls()
     m_stodAddress->SetReaderName(label(CStringTable::IDS_OTHER_IP));
     m_stodPort->setAccessibleName(label(CStringTable::IDS_OTHER_PORT));
     m_stodProtocol->setAccessibleName(label(CStringTable::IDS_OTHER_PROTOCOL));
+    m_language->setAccessibleName(label(CStringTable::IDS_LANGUAGE));
     for (QAbstractButton* button : {m_stodOn, m_stodOff})
         button->setAccessibleName(label(CStringTable::IDS_STREAM_OTHER) + QStringLiteral(": ") +
                                   button->text());
@@ -529,6 +554,16 @@ QString CKelvoViewSetting::SubtitleLanguage() const
 bool CKelvoViewSetting::KeepScreenOn() const
 {
     return m_keepScreenOn->isChecked();
+}
+
+void CKelvoViewSetting::SetLanguage(const QString& code)
+{
+    m_language->setCurrentIndex(std::max(0, m_language->findData(code)));
+}
+
+QString CKelvoViewSetting::Language() const
+{
+    return m_language->currentData().toString();
 }
 
 QRect CKelvoViewSetting::ContentRect() const

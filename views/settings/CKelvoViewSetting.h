@@ -77,6 +77,8 @@ public:
         IDC_AUDIO_LANGUAGES = 1046,
         IDC_SUBTITLE_LANGUAGE_LABEL = 1047,
         IDC_SUBTITLE_LANGUAGE = 1048,
+        IDC_LANGUAGE_LABEL = 1049,
+        IDC_LANGUAGE = 1050,
     };
     static constexpr int kCaptionHeight = 38;
     static constexpr int kSeparatorOverhang = 20;
@@ -101,6 +103,10 @@ public:
     void SetLanguages(const QStringList& audio, const QString& subtitle);
     QStringList AudioLanguages() const;
     QString SubtitleLanguage() const;
+    // The language setting's code, "" for the system's. A code the list does not have shows as
+    // the system's and is saved as such.
+    void SetLanguage(const QString& code);
+    QString Language() const;
     // What would make Save store a setting other than the one typed (see CSettingsInput::Check),
     // for a caller that refuses to save it and shows the message; the field at fault gets the
     // keyboard focus. SaveToSettings itself stores whatever the form holds.
@@ -187,6 +193,7 @@ private:
     QLineEdit* m_stodPort = nullptr;
     CKelvoComboBox* m_stodProtocol = nullptr;
     CKelvoComboBox* m_tuners = nullptr;
+    CKelvoComboBox* m_language = nullptr;
 
     QPointer<QWidget> m_caption;
     CNxStatic* m_title = nullptr;
