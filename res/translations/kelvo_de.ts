@@ -676,5 +676,81 @@ Video (%5 - Video), Audio (%6 - Audio)</translation>
         <source>Pause buffer (MB)</source>
         <translation>Pausenpuffer (MB)</translation>
     </message>
+    <message>
+        <source>Sound and subtitles</source>
+        <translation>Ton und Untertitel</translation>
+    </message>
+    <message>
+        <source>Next sound track</source>
+        <translation>Nächste Tonspur</translation>
+    </message>
+    <message>
+        <source>Next subtitles</source>
+        <translation>Nächste Untertitel</translation>
+    </message>
+    <message>
+        <source>Timer Conflict</source>
+        <translation>Timer-Konflikt</translation>
+    </message>
+    <message>
+        <source>This timer conflicts with %1: the box has no tuner free for it. Save it anyway?</source>
+        <translation>Dieser Timer überschneidet sich mit %1: Der Receiver hat dafür keinen freien Tuner. Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>It collides with %1.</source>
+        <translation>Er überschneidet sich mit %1.</translation>
+    </message>
+    <message>
+        <source>conflicts with another timer</source>
+        <translation>überschneidet sich mit einem anderen Timer</translation>
+    </message>
+    <message>
+        <source>%1 on %2 at %3</source>
+        <translation>%1 auf %2 am %3</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 am %2</translation>
+    </message>
+    <message>
+        <source>Tuners</source>
+        <translation>Tuner</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Ton</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>%1, audio description</source>
+        <translation>%1, Audiodeskription</translation>
+    </message>
+    <message>
+        <source>Track %1</source>
+        <translation>Spur %1</translation>
+    </message>
+    <message>
+        <source>%1, teletext</source>
+        <translation>%1, Videotext</translation>
+    </message>
+    <message>
+        <source>No other tracks</source>
+        <translation>Keine weiteren Spuren</translation>
+    </message>
+    <message>
+        <source>Preferred sound languages</source>
+        <translation>Bevorzugte Tonsprachen</translation>
+    </message>
+    <message>
+        <source>Subtitle language</source>
+        <translation>Untertitelsprache</translation>
+    </message>
 </context>
 </TS>
