@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CBoxController.h"
+#include "app/CBoxPresence.h"
 #include "app/CChannelPopup.h"
 #include "app/CKelvoCommandTable.h"
 #include "app/CKelvoMessageBox.h"
@@ -279,6 +280,7 @@ void CMainFrame::ConnectController()
     });
     connect(&m_box, &CBoxController::busyChanged, this, &CMainFrame::OnBusyChanged);
     connect(&m_box, &CBoxController::failure, this, &CMainFrame::ShowFailure);
+    connect(&m_app.Presence(), &CBoxPresence::offlineChanged, m_mainCaption, &CMainFrameCaptionBar::ShowOffline);
 }
 
 void CMainFrame::ShowFailure(const QString& caption, const QString& text)

@@ -1,5 +1,7 @@
 #include "app/KelvoFrameCommands.h"
 
+#include "app/IKelvoApplication.h"
+
 #include "app/CKelvoCommandTable.h"
 #include "app/CKeyTableDialog.h"
 #include "app/CMainFrame.h"
@@ -271,6 +273,14 @@ void Add(CKelvoCommandTable& table, CMainFrame& frame, IKelvoApplication& app)
          {},
          {},
          Keys{QKeySequence(Qt::Key_F1)}},
+        // Anywhere, also in full screen: a box asleep is met wherever the user is.
+        {ID_WAKE_BOX,
+         Text(CStringTable::IDS_CMD_WAKE_BOX),
+         [&app] { app.WakeBox(); },
+         false,
+         {},
+         {},
+         Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)}},
         {ID_CHANNEL_INFO,
          Text(CStringTable::IDS_CMD_CHANNEL_INFO),
          [&frame] { frame.PlayerControlBar().InfoBox()->ShowInfo(); },

@@ -152,6 +152,9 @@ public:
     // First video or audio track of the current media: codec as its upper-case four-character
     // code ("H264", "MPGA"), and size (with the frames per second, 0 while the engine does not
     // know them) or sample rate and channels.
+    // Bytes the engine has taken in for the open media (read from the network plus demultiplexed);
+    // -1 without media. A stream that has stopped coming shows as a count that no longer grows.
+    qint64 ReceivedBytes() const;
     bool GetVideoTrack(QString& codec, int& width, int& height, double* frameRate = nullptr);
     bool GetAudioTrack(QString& codec, int& rate, int& channels);
 

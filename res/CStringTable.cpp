@@ -118,6 +118,7 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1114, "Now and next"},
     {1115, "Search the guide"},
     {1116, "Keys"},
+    {1140, "Wake box"},
     {1200, "Full screen"},
     {1201, "Minimize"},
     {1202, "Maximize"},
@@ -144,6 +145,9 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1402, "On %1 at %2"},
     {1403, "Keep the screen on while watching"},
     {1404, "Remind me minutes before"},
+    {1700, "STB offline \u2014 retrying"},
+    {1701, "STB hardware address"},
+    {1702, "Put the STB to standby on exit"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

@@ -111,6 +111,7 @@ public:
         IDS_CMD_NOW_NEXT = 1114,
         IDS_CMD_GUIDE_SEARCH = 1115,
         IDS_CMD_KEY_TABLE = 1116,
+        IDS_CMD_WAKE_BOX = 1140,
         // Names a screen reader says for controls that show only a picture.
         IDS_ACC_FULL_SCREEN = 1200,
         IDS_ACC_MINIMIZE = 1201,
@@ -140,5 +141,9 @@ public:
         IDS_REMINDER_BODY = 1402,
         IDS_KEEP_SCREEN_ON = 1403,
         IDS_REMINDER_MINUTES = 1404,
+        // The box as it comes and goes.
+        IDS_BOX_OFFLINE = 1700,
+        IDS_BOX_MAC = 1701,
+        IDS_STANDBY_ON_EXIT = 1702,
     };
 };

@@ -120,7 +120,7 @@ const std::array<Key, 15> kPlayer{{
      [](S& s, C&, const V& v) { s.reminders = RemindersFromText(v.toString()); }},
 }};
 
-const std::array<Key, 10> kStb{{
+const std::array<Key, 13> kStb{{
     {"STB IP Address", QStringLiteral("0.0.0.0"), [](const S&, const C& c) { return V(c.address); },
      [](S&, C& c, const V& v) { c.address = v.toString(); }},
     {"STB Port", 8080, [](const S&, const C& c) { return V(c.port); },
@@ -142,6 +142,16 @@ const std::array<Key, 10> kStb{{
      [](S&, C& c, const V& v) { c.settings.stodPort = v.toInt(); }},
     {"STOD Streaming Protocol", 2, [](const S&, const C& c) { return V(c.settings.stodProtocol); },
      [](S&, C& c, const V& v) { c.settings.stodProtocol = v.toInt(); }},
+    // Added after the original keys: waking the box and putting it to standby.
+    {"MacAddress", QString(), [](const S& s, const C&) { return V(s.boxMac); },
+     [](S& s, C&, const V& v) { s.boxMac = v.toString().trimmed(); }},
+    {"WakePort", 9, [](const S& s, const C&) { return V(s.wakePort); },
+     [](S& s, C&, const V& v) {
+         const int port = v.toInt();
+         s.wakePort = port > 0 && port <= 65535 ? port : 9;
+     }},
+    {"StandbyOnExit", 0, [](const S& s, const C&) { return V(s.standbyOnExit ? 1 : 0); },
+     [](S& s, C&, const V& v) { s.standbyOnExit = v.toInt() != 0; }},
 }};
 
 const std::array<Section, 2> kSections{{

@@ -2,6 +2,7 @@
 // demo box that answers but sends no stream. The frame's player still listens on the box's fixed
 // ports, so the test runs in a private network namespace.
 #include "PlaybackTestSupport.h"
+#include "app/CBoxKeeper.h"
 #include "app/CBoxController.h"
 #include "app/CKelvoCommandTable.h"
 #include "app/CKeyTableDialog.h"
@@ -750,6 +751,7 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
         return -1;
     };
     QString modal;
+    int wakes = 0;
     struct Case
     {
         int id;
@@ -830,6 +832,13 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
              table->close();
              return listed;
          }},
+        // The box of the fixture is on loopback: the packet goes to it alone.
+        {ID_WAKE_BOX,
+         [&] {
+             State().boxMac = QStringLiteral("02:4B:56:00:00:01");
+             wakes = app->Keeper()->WakesSent();
+         },
+         [&] { return app->Keeper()->WakesSent() == wakes + 1; }},
         {ID_CHANNEL_INFO,
          [&] {
              mode(ID_MODE_CHANNEL);

@@ -48,6 +48,9 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     s.startProfile = 0;
     s.keepScreenOn = false;
     s.reminderMinutes = 15;
+    s.boxMac = QStringLiteral("02:4B:56:00:A0:FF");
+    s.wakePort = 40009;
+    s.standbyOnExit = true;
     // Titles with the separators of the stored form and of the INI format.
     s.reminders = {{MakeServiceKey(0, 5), 4102444800, QStringLiteral(" News; at 8 % \"live\" \u00e4,x ")},
                    {MakeServiceKey(1, 0), 4102448400, QString()}};
@@ -111,6 +114,9 @@ const std::vector<KeyCase>& Keys()
         {"STB/STOD Port", 5004, [](const S&, const C& c) { return QVariant(c.settings.stodPort); }},
         {"STB/STOD Streaming Protocol", 2,
          [](const S&, const C& c) { return QVariant(c.settings.stodProtocol); }},
+        {"STB/MacAddress", "", [](const S& s, const C&) { return QVariant(s.boxMac); }},
+        {"STB/WakePort", 9, [](const S& s, const C&) { return QVariant(s.wakePort); }},
+        {"STB/StandbyOnExit", 0, [](const S& s, const C&) { return QVariant(s.standbyOnExit ? 1 : 0); }},
     };
     return keys;
 }

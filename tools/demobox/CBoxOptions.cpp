@@ -1,5 +1,7 @@
 #include "CBoxOptions.h"
 
+#include <QRegularExpression>
+
 #include <cstdlib>
 #include <limits>
 
@@ -55,6 +57,10 @@ QString CBoxOptions::usage()
         "  --clock-offset S       box clock minus real clock, in seconds (default 0)\n"
         "  --max-alarms N         timer slots (default 32)\n"
         "  --request-delay MIN[:MAX]  answer each query after MIN to MAX ms (default 20:50, 0 none)\n"
+        "  --off                  start in standby: nothing answers until the box is woken\n"
+        "  --mac AA:BB:CC:DD:EE:FF  the box's hardware address (default 02:4B:56:00:00:01)\n"
+        "  --wol-port N           UDP port of the Wake-on-LAN listener on the box's address\n"
+        "                         (default 9 inside tools/netns-run, otherwise none; 0 none)\n"
         "  --help                 this text\n");
 }
 
@@ -135,6 +141,20 @@ bool CBoxOptions::parse(const QStringList& arguments, QString* error, bool* help
             if (!number(0, 65535, &n))
                 return false;
             hlsPort = int(n);
+        } else if (name == QLatin1String("--off")) {
+            poweredOn = false;
+        } else if (name == QLatin1String("--mac")) {
+            if (!next(&mac))
+                return false;
+            static const QRegularExpression kMac(QStringLiteral("^([0-9A-Fa-f]{2}[:-]){5}[0-9A-Fa-f]{2}$"));
+            if (!kMac.match(mac).hasMatch()) {
+                *error = QStringLiteral("bad hardware address: %1").arg(mac);
+                return false;
+            }
+        } else if (name == QLatin1String("--wol-port")) {
+            if (!number(0, 65535, &n))
+                return false;
+            wolPort = int(n);
         } else if (name == QLatin1String("--upnp")) {
             upnp = true;
         } else if (name == QLatin1String("--no-upnp")) {
