@@ -32,8 +32,8 @@ CBoxKeeper::CBoxKeeper(CBoxPresence& presence, CBoxController& box, CPlaybackCon
     const CPlaybackState& now = m_playback.Now();
     connect(&now, &CPlaybackState::streamingServiceChanged, this, &CBoxKeeper::FollowStreaming);
     connect(&now, &CPlaybackState::currentServiceChanged, this, [this](int key) {
-        // A channel chosen while the box is away is the one the user wants when it is back.
-        if (m_presence.IsOffline())
+        // Zapping while the box is away: the channel chosen last is the one wanted when it is back.
+        if (m_presence.IsOffline() && m_resume >= 0)
             m_resume = key;
     });
     connect(&m_box, &CBoxController::busyChanged, this, [this](bool busy) {
@@ -50,11 +50,13 @@ void CBoxKeeper::OnOffline(bool offline)
         FollowStreaming();
         return;
     }
-    // Told from inside the exchange that failed: a start under way has not yet given up its
-    // service, so the choice still reads as it was.
+    // Only a stream that was playing comes back by itself: a start that failed because the box
+    // was gone has told the user so, and starting it minutes later would surprise them.
+    // Told from inside the exchange that failed: a zap under way still shows the stream it
+    // replaces as the streamed one, and the channel asked for as the current one.
     const CPlaybackState& now = m_playback.Now();
-    if (m_state.streamingService >= 0 || now.IsRequesting())
-        m_resume = now.CurrentService();
+    if (m_state.streamingService >= 0)
+        m_resume = now.IsRequesting() ? now.CurrentService() : m_state.streamingService;
     m_watch.stop();
     // A box that never answered since the start is most likely asleep: wake it once. Later
     // absences are left to the user's "Wake box": the box may have been switched off on purpose.

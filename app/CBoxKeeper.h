@@ -13,7 +13,7 @@ class CQuarnWrapper;
 struct CKelvoAppState;
 
 // Keeps watching alive across a box that goes away: when the box answers again it reloads, and
-// when a stream was playing (or being asked for) it starts that one again. It also notices a
+// when a stream was playing it starts that one again (or the channel zapped to meanwhile). It also notices a
 // stream whose data has stopped although nothing failed: when the engine's byte count stands
 // still for a few seconds it asks the box whether it is there, and either starts the stream
 // again or lets the box's absence take its course.
