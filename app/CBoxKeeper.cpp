@@ -23,8 +23,8 @@ constexpr int kWatchMs = 1000;
 CBoxKeeper::CBoxKeeper(CBoxPresence& presence, CBoxController& box, CPlaybackController& playback,
                        CMediaPlayer& player, CKelvoAppState& state, CQuarnWrapper& wrapper,
                        std::function<bool()> reload, QObject* parent)
-    : QObject(parent), m_presence(presence), m_box(box), m_playback(playback), m_player(player), m_state(state),
-      m_wrapper(wrapper), m_reload(std::move(reload))
+    : QObject(parent), m_presence(presence), m_box(box), m_playback(playback), m_player(player),
+      m_state(state), m_wrapper(wrapper), m_reload(std::move(reload))
 {
     connect(&m_presence, &CBoxPresence::offlineChanged, this, &CBoxKeeper::OnOffline);
     connect(&m_presence, &CBoxPresence::answeredAgain, this, &CBoxKeeper::OnAnsweredAgain);
@@ -71,7 +71,8 @@ int CBoxKeeper::Wake()
     const auto mac = CWakeOnLan::ParseMac(m_state.boxMac);
     if (!mac)
         return 0;
-    const auto targets = CWakeOnLan::Targets(m_wrapper.address, m_state.wakePort, CWakeOnLan::LocalInterfaces());
+    const auto targets =
+        CWakeOnLan::Targets(m_wrapper.address, m_state.wakePort, CWakeOnLan::LocalInterfaces());
     const int sent = CWakeOnLan::Send(CWakeOnLan::MagicPacket(*mac), targets);
     ++m_wakes;
     emit wakeSent(sent);

@@ -29,9 +29,9 @@ public:
     static constexpr int kStallSeconds = 4;
     static constexpr int kLongestStallSeconds = 32;
 
-    CBoxKeeper(CBoxPresence& presence, CBoxController& box, CPlaybackController& playback, CMediaPlayer& player,
-               CKelvoAppState& state, CQuarnWrapper& wrapper, std::function<bool()> reload,
-               QObject* parent = nullptr);
+    CBoxKeeper(CBoxPresence& presence, CBoxController& box, CPlaybackController& playback,
+               CMediaPlayer& player, CKelvoAppState& state, CQuarnWrapper& wrapper,
+               std::function<bool()> reload, QObject* parent = nullptr);
     ~CBoxKeeper() override;
 
     // Sends the wake packet to the box's hardware address (none known: nothing is sent); the

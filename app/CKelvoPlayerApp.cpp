@@ -37,8 +37,7 @@ constexpr int kStandbyTimeLimitMs = 1000; // at exit nobody waits long for a box
 CKelvoPlayerApp::CKelvoPlayerApp(CKelvoAppOptions options)
     : m_options(std::move(options)), m_store(m_options.settingsFile),
       m_wrapper(std::make_unique<CQuarnWrapper>()), m_presence(std::make_unique<CBoxPresence>()),
-      m_xml(std::make_unique<CQuarnXML>(*m_wrapper)),
-      m_db(std::make_unique<CQuarnDataModel>(*m_xml)),
+      m_xml(std::make_unique<CQuarnXML>(*m_wrapper)), m_db(std::make_unique<CQuarnDataModel>(*m_xml)),
       m_box(std::make_unique<CBoxController>(*m_db, *m_wrapper)),
       m_guideStore(std::make_unique<CGuideStore>()),
       m_guideLoader(std::make_unique<CGuideLoader>(*m_wrapper, *m_xml, *m_guideStore)),
@@ -167,7 +166,8 @@ int CKelvoPlayerApp::ExitInstance()
     m_frame.reset();
     // After the stream was stopped with the frame: the power key of the remote, briefly, and
     // only to a box that answers.
-    if (m_state.standbyOnExit && m_state.boxConfigured && !m_presence->IsOffline() && m_presence->HasAnswered()) {
+    if (m_state.standbyOnExit && m_state.boxConfigured && !m_presence->IsOffline() &&
+        m_presence->HasAnswered()) {
         const int saved = m_wrapper->timeLimit;
         m_wrapper->timeLimit = kStandbyTimeLimitMs;
         m_box->SendRemoteKey(kPowerKey, false);

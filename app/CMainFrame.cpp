@@ -280,7 +280,8 @@ void CMainFrame::ConnectController()
     });
     connect(&m_box, &CBoxController::busyChanged, this, &CMainFrame::OnBusyChanged);
     connect(&m_box, &CBoxController::failure, this, &CMainFrame::ShowFailure);
-    connect(&m_app.Presence(), &CBoxPresence::offlineChanged, m_mainCaption, &CMainFrameCaptionBar::ShowOffline);
+    connect(&m_app.Presence(), &CBoxPresence::offlineChanged, m_mainCaption,
+            &CMainFrameCaptionBar::ShowOffline);
 }
 
 void CMainFrame::ShowFailure(const QString& caption, const QString& text)

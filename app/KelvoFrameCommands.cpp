@@ -1,11 +1,10 @@
 #include "app/KelvoFrameCommands.h"
 
-#include "app/IKelvoApplication.h"
-
 #include "app/CKelvoCommandTable.h"
 #include "app/CKeyTableDialog.h"
 #include "app/CMainFrame.h"
 #include "app/CPlaybackController.h"
+#include "app/IKelvoApplication.h"
 #include "app/settings/CKelvoAppState.h"
 #include "commands/KelvoCommandIds.h"
 #include "player/CKelvoControlBar.h"

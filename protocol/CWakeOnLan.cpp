@@ -88,7 +88,7 @@ QByteArray CWakeOnLan::MagicPacket(const Mac& mac)
 }
 
 std::vector<CWakeOnLan::Target> CWakeOnLan::Targets(const QString& boxAddress, int port,
-                                                     const std::vector<Interface>& interfaces)
+                                                    const std::vector<Interface>& interfaces)
 {
     std::vector<Target> targets;
     const std::optional<quint32> box = Ipv4(boxAddress);

@@ -39,7 +39,8 @@ public:
     // the box (a box asleep answers no address lookup, so the whole network must hear it), then
     // the box's own address. A box on loopback gets only its own address, and nothing is sent
     // for an address that is not IPv4.
-    static std::vector<Target> Targets(const QString& boxAddress, int port, const std::vector<Interface>& interfaces);
+    static std::vector<Target> Targets(const QString& boxAddress, int port,
+                                       const std::vector<Interface>& interfaces);
     static std::vector<Interface> LocalInterfaces();
 
     // The hardware address of `ip` in the text of the neighbour table (/proc/net/arp); none when

@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -109,7 +109,6 @@ TEST(BoxPresence, AnAnswerBringsTheBoxBackOnceAndStopsProbing)
     EXPECT_EQ(first.count(), 1);
     ASSERT_EQ(offline.count(), 2);
     EXPECT_FALSE(offline.at(1).at(0).toBool());
-
 }
 
 // A box that answers the probe and then fails the reload that follows must not be probed and
@@ -132,8 +131,8 @@ TEST(BoxPresence, ABoxThatComesAndGoesIsProbedLessAndLess)
         int wait;
     };
     const Step steps[] = {
-        {0, 1000}, {1000, 2000}, {5000, 4000}, {59000, 8000}, {1000, 16000},
-        {1000, 30000}, {1000, 30000}, {CBoxPresence::kSettledMs, 1000},
+        {0, 1000},     {1000, 2000},  {5000, 4000},  {59000, 8000},
+        {1000, 16000}, {1000, 30000}, {1000, 30000}, {CBoxPresence::kSettledMs, 1000},
     };
     for (const Step& step : steps) {
         now += step.stayedMs;
@@ -160,7 +159,7 @@ TEST(BoxPresence, OneMessagePerAbsenceAndNoneForQuietWork)
         const char* what;
         int exchange; // what the operation's request met
         bool quiet;
-        bool reload;  // else a stop
+        bool reload; // else a stop
         bool shown;
     };
     // One after the other: each step starts where the one before left the box.

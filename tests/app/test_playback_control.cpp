@@ -2,8 +2,8 @@
 // demo box that answers but sends no stream. The frame's player still listens on the box's fixed
 // ports, so the test runs in a private network namespace.
 #include "PlaybackTestSupport.h"
-#include "app/CBoxKeeper.h"
 #include "app/CBoxController.h"
+#include "app/CBoxKeeper.h"
 #include "app/CKelvoCommandTable.h"
 #include "app/CKeyTableDialog.h"
 #include "app/bars/CPopupFrame.h"

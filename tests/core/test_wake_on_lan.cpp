@@ -39,10 +39,10 @@ TEST(WakeOnLan, ReadsHardwareAddressesAsTyped)
     const Case cases[] = {
         {"02:4B:56:00:a0:ff", "02:4B:56:00:A0:FF"},
         {" 02-4b-56-00-a0-ff ", "02:4B:56:00:A0:FF"},
-        {"02:4B:56:00:A0", ""},       // five bytes
-        {"02:4B:56-00:A0:FF", ""},    // mixed separators
-        {"02:4B:56:00:A0:FG", ""},    // not hex
-        {"00:00:00:00:00:00", ""},    // what an unresolved neighbour entry shows
+        {"02:4B:56:00:A0", ""},    // five bytes
+        {"02:4B:56-00:A0:FF", ""}, // mixed separators
+        {"02:4B:56:00:A0:FG", ""}, // not hex
+        {"00:00:00:00:00:00", ""}, // what an unresolved neighbour entry shows
         {"024B5600A0FF", ""},
         {"", ""},
     };
@@ -122,7 +122,8 @@ TEST(WakeOnLan, SendsThePacketToEachTarget)
 
     const Mac mac{0x02, 0x4B, 0x56, 0x00, 0x00, 0x01};
     const int port = ntohs(at.sin_port);
-    const auto targets = CWakeOnLan::Targets(QStringLiteral("127.0.0.1"), port, CWakeOnLan::LocalInterfaces());
+    const auto targets =
+        CWakeOnLan::Targets(QStringLiteral("127.0.0.1"), port, CWakeOnLan::LocalInterfaces());
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(CWakeOnLan::Send(CWakeOnLan::MagicPacket(mac), targets), 1);
 

@@ -1,7 +1,6 @@
 #include "CBoxOptions.h"
 
 #include <QRegularExpression>
-
 #include <cstdlib>
 #include <limits>
 

@@ -8,9 +8,9 @@
 
 #include <QDateTime>
 #include <QNetworkDatagram>
-#include <QUdpSocket>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QUdpSocket>
 #include <cstdio>
 
 namespace {
@@ -159,7 +159,9 @@ bool CDemoBox::start(QString* error)
         // packet of the real network ever reaches it.
         m_wol = std::make_unique<QUdpSocket>();
         if (!m_wol->bind(m_options.address, quint16(wolPort))) {
-            *error = QStringLiteral("cannot listen for wake packets on port %1: %2").arg(wolPort).arg(m_wol->errorString());
+            *error = QStringLiteral("cannot listen for wake packets on port %1: %2")
+                         .arg(wolPort)
+                         .arg(m_wol->errorString());
             return false;
         }
         connect(m_wol.get(), &QUdpSocket::readyRead, this, &CDemoBox::onWakeDatagrams);
