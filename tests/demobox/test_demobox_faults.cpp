@@ -219,8 +219,8 @@ TEST(DemoBoxPower, StandbyUntilItsOwnWakePacketAndBackWithThePowerKey)
 {
     const int wolPort = FreeUdpPort();
     ASSERT_GT(wolPort, 0);
-    DemoBoxProcess box({"--no-ffmpeg", "--no-upnp", "--off", "--mac", "02:4b:56:00:00:07", "--wol-port",
-                        std::to_string(wolPort)});
+    DemoBoxProcess box({"--no-ffmpeg", "--no-upnp", "--off", "--power-key-standby", "--mac",
+                        "02:4b:56:00:00:07", "--wol-port", std::to_string(wolPort)});
     ASSERT_TRUE(box.ok()) << box.error();
     const RawReply asleep = boxQuery(box.port(), "status");
     EXPECT_NE(asleep.status, 200);

@@ -325,7 +325,7 @@ def answers_for(run, seconds):
 
 
 def journey_box_life(run):
-    box = run.start_box("--no-upnp")
+    box = run.start_box("--no-upnp", "--power-key-standby")
     run.configure("MacAddress=02:4B:56:00:00:01\nStandbyOnExit=1\n")
     app = run.start_app()
     play_first_tv_service(run)

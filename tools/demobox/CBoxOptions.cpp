@@ -60,6 +60,7 @@ QString CBoxOptions::usage()
         "  --mac AA:BB:CC:DD:EE:FF  the box's hardware address (default 02:4B:56:00:00:01)\n"
         "  --wol-port N           UDP port of the Wake-on-LAN listener on the box's address\n"
         "                         (default 9 inside tools/netns-run, otherwise none; 0 none)\n"
+        "  --power-key-standby    the remote's power key (rcu key 10) puts the box to standby\n"
         "  --help                 this text\n");
 }
 
@@ -142,6 +143,8 @@ bool CBoxOptions::parse(const QStringList& arguments, QString* error, bool* help
             hlsPort = int(n);
         } else if (name == QLatin1String("--off")) {
             poweredOn = false;
+        } else if (name == QLatin1String("--power-key-standby")) {
+            powerKeyStandby = true;
         } else if (name == QLatin1String("--mac")) {
             if (!next(&mac))
                 return false;

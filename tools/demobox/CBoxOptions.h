@@ -41,6 +41,9 @@ struct CBoxOptions
     bool poweredOn = true;
     QString mac = QStringLiteral("02:4B:56:00:00:01");
     int wolPort = -1;
+    // The remote's power key (rcu key 10) puts the box to standby; off by default, so that tests
+    // pressing every key of the remote keep a box that answers.
+    bool powerKeyStandby = false;
     int requestDelayMin = 20;
     int requestDelayMax = 50;
 

@@ -818,7 +818,7 @@ void CDemoBox::rcu(const QueryCommand& c, CXmlReplyWriter& w)
         !c.malformed && key.has_value() && (repeat.has_value() || !c.value(QStringLiteral("repeat")));
     if (ok)
         m_log.note(QStringLiteral("rcu key=%1 repeat=%2").arg(*key).arg(repeat.value_or(0)));
-    if (ok && *key == kPowerKey && repeat.value_or(0) == 0) {
+    if (ok && m_options.powerKeyStandby && *key == kPowerKey && repeat.value_or(0) == 0) {
         // The power key puts the box to standby once this reply is out.
         QTimer::singleShot(0, this, [this] { setPower(false, QStringLiteral("power key")); });
     }
