@@ -377,6 +377,7 @@ void CMainFrame::OnViewChanged(int index)
         m_setting->LoadFromSettings(m_app.Connection().Value());
         m_setting->SetQuickStart(m_app.Connection().QuickStart());
         m_setting->SetKeepScreenOn(m_state.keepScreenOn);
+        m_setting->SetBoxMac(m_state.boxMac);
     }
     m_commands->UpdateStates();
 }
@@ -502,6 +503,8 @@ void CMainFrame::SaveSettings()
     m_box.ForgetBox();
     m_app.Connection().Apply(m_setting->SaveToSettings(), m_setting->QuickStart());
     m_state.keepScreenOn = m_setting->KeepScreenOn();
+    if (const auto mac = m_setting->BoxMac())
+        m_state.boxMac = *mac;
     // Saying "saved" when the file could not be written would lose the user's box at the next start
     // without a word.
     const bool saved = m_app.SaveSettings();

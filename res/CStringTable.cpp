@@ -147,7 +147,6 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1404, "Remind me minutes before"},
     {1700, "STB offline \u2014 retrying"},
     {1701, "STB hardware address"},
-    {1702, "Put the STB to standby on exit"},
 });
 
 static_assert(std::ranges::is_sorted(kEntries, {}, &Entry::id));

@@ -144,6 +144,5 @@ public:
         // The box as it comes and goes.
         IDS_BOX_OFFLINE = 1700,
         IDS_BOX_MAC = 1701,
-        IDS_STANDBY_ON_EXIT = 1702,
     };
 };

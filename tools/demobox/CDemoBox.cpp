@@ -159,11 +159,20 @@ bool CDemoBox::start(QString* error)
         // packet of the real network ever reaches it.
         m_wol = std::make_unique<QUdpSocket>();
         if (!m_wol->bind(m_options.address, quint16(wolPort))) {
-            *error = QStringLiteral("cannot listen for wake packets on port %1: %2")
-                         .arg(wolPort)
-                         .arg(m_wol->errorString());
-            return false;
+            if (m_options.wolPort >= 0) {
+                *error = QStringLiteral("cannot listen for wake packets on port %1: %2")
+                             .arg(wolPort)
+                             .arg(m_wol->errorString());
+                return false;
+            }
+            // Port 9 is only a default: a second box in the same namespace still starts, without
+            // a listener of its own.
+            std::fprintf(stderr, "demobox: port %d is taken (%s); no wake listener\n", wolPort,
+                         qPrintable(m_wol->errorString()));
+            m_wol.reset();
         }
+    }
+    if (m_wol) {
         connect(m_wol.get(), &QUdpSocket::readyRead, this, &CDemoBox::onWakeDatagrams);
         std::fprintf(stderr, "demobox: wake packets on %s:%d, hardware address %s\n",
                      qPrintable(m_options.address.toString()), wolPort, qPrintable(m_options.mac));

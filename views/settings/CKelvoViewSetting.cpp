@@ -213,6 +213,19 @@ void CKelvoViewSetting::BuildControls()
     m_pin = edit(IDC_PIN, 138, true);
     m_user = edit(IDC_USER, 156, false);
     m_password = edit(IDC_PASSWORD, 174, true);
+    {
+        // How the box is woken: in the box's block, where the gap before the next block has room.
+        const QString text = CStringTable::Get(CStringTable::IDS_BOX_MAC);
+        auto* label = new CNxStatic(text, this);
+        label->setFont(res.fontBold14);
+        label->SetTransparent(true);
+        label->SetTextColour(res.colorText);
+        place(label, IDC_BOX_MAC_LABEL, QRect(6, 192, 191, 12));
+        m_boxMac = edit(IDC_BOX_MAC, 192, false);
+        m_boxMac->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("([0-9A-Fa-f]{0,2}[:-]){0,5}[0-9A-Fa-f]{0,2}")), m_boxMac));
+        m_boxMac->setAccessibleName(text);
+    }
     m_stodOn = radio(IDC_STOD_ON, 408, QStringLiteral("ON"));
     m_stodOff = radio(IDC_STOD_OFF, 472, QStringLiteral("OFF"));
     m_stodAddress = address(IDC_STOD_ADDRESS, 234);
@@ -260,7 +273,8 @@ void CKelvoViewSetting::BuildControls()
     m_stodPort->setAccessibleName(label(CStringTable::IDS_OTHER_PORT));
     m_stodProtocol->setAccessibleName(label(CStringTable::IDS_OTHER_PROTOCOL));
     for (QAbstractButton* button : {m_stodOn, m_stodOff})
-        button->setAccessibleName(label(CStringTable::IDS_STREAM_OTHER) + QStringLiteral(": ") + button->text());
+        button->setAccessibleName(label(CStringTable::IDS_STREAM_OTHER) + QStringLiteral(": ") +
+                                  button->text());
 
     connect(m_address, &CKelvoIPAddressCtrl::fieldChanged, this, &CKelvoViewSetting::SyncConnectedBox);
     // Whichever way ON gets or loses its check (a click, the arrow keys within the group, loading),
@@ -476,6 +490,21 @@ void CKelvoViewSetting::SetKeepScreenOn(bool on)
 bool CKelvoViewSetting::KeepScreenOn() const
 {
     return m_keepScreenOn->isChecked();
+}
+
+void CKelvoViewSetting::SetBoxMac(const QString& mac)
+{
+    m_boxMac->setText(mac);
+}
+
+std::optional<QString> CKelvoViewSetting::BoxMac() const
+{
+    static const QRegularExpression kWhole(
+        QStringLiteral("^[0-9A-Fa-f]{2}([:-])[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}$"));
+    const QString text = m_boxMac->text().trimmed();
+    if (!text.isEmpty() && !kWhole.match(text).hasMatch())
+        return std::nullopt;
+    return text.toUpper().replace(QLatin1Char('-'), QLatin1Char(':'));
 }
 
 QRect CKelvoViewSetting::ContentRect() const

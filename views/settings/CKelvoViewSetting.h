@@ -71,6 +71,8 @@ public:
         IDC_KEEP_SCREEN_ON_LABEL = 1040,
         IDC_KEEP_SCREEN_ON_ON = 1041,
         IDC_KEEP_SCREEN_ON_OFF = 1042,
+        IDC_BOX_MAC_LABEL = 1043,
+        IDC_BOX_MAC = 1044,
     };
     static constexpr int kCaptionHeight = 38;
     static constexpr int kSeparatorOverhang = 20;
@@ -90,6 +92,11 @@ public:
     // Keeping the screen on while a picture plays, likewise this computer's choice.
     void SetKeepScreenOn(bool on);
     bool KeepScreenOn() const;
+    // The box's hardware address for waking it, kept with this computer's settings. None while
+    // the field holds no whole address (typed in part), so that a slip does not replace the one
+    // stored; an empty field is an empty address.
+    void SetBoxMac(const QString& mac);
+    std::optional<QString> BoxMac() const;
     // What would make Save store a setting other than the one typed (see CSettingsInput::Check),
     // for a caller that refuses to save it and shows the message; the field at fault gets the
     // keyboard focus. SaveToSettings itself stores whatever the form holds.
@@ -168,6 +175,7 @@ private:
     CNxButton* m_quickStartOff = nullptr;
     CNxButton* m_keepScreenOn = nullptr;
     CNxButton* m_keepScreenOff = nullptr;
+    QLineEdit* m_boxMac = nullptr;
     CNxButton* m_stodOn = nullptr;
     CNxButton* m_stodOff = nullptr;
     CKelvoIPAddressCtrl* m_stodAddress = nullptr;
