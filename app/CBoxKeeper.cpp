@@ -58,6 +58,10 @@ void CBoxKeeper::OnOffline(bool offline)
     if (m_state.streamingService >= 0)
         m_resume = now.IsRequesting() ? now.CurrentService() : m_state.streamingService;
     m_watch.stop();
+    // Nothing more will come from a box that is gone: the engine would only sit on its last
+    // picture waiting for data, at a cost, and keep the screen awake for it.
+    if (m_state.streamingService >= 0 && !now.IsRequesting())
+        m_playback.Suspend();
     // A box that never answered since the start is most likely asleep: wake it once. Later
     // absences are left to the user's "Wake box": the box may have been switched off on purpose.
     if (!m_presence.HasAnswered() && !m_wokeAtStart) {
@@ -121,7 +125,7 @@ void CBoxKeeper::Restart(int key)
     m_lastBytes = -1;
     m_stillSeconds = 0;
     CBoxController::QuietScope quiet(m_box);
-    if (m_playback.PlayService(key) == 0)
+    if (m_playback.RestartService(key) == 0)
         emit streamRestarted(key);
 }
 

@@ -282,6 +282,8 @@ void CMainFrame::ConnectController()
     connect(&m_box, &CBoxController::failure, this, &CMainFrame::ShowFailure);
     connect(&m_app.Presence(), &CBoxPresence::offlineChanged, m_mainCaption,
             &CMainFrameCaptionBar::ShowOffline);
+    connect(&m_app.Presence(), &CBoxPresence::offlineChanged, m_miniCaption,
+            &CMiniFrameCaptionBar::ShowOffline);
 }
 
 void CMainFrame::ShowFailure(const QString& caption, const QString& text)

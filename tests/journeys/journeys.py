@@ -14,6 +14,7 @@ import subprocess
 import sys
 import time
 import traceback
+import urllib.request
 
 from kelvo_journey import (DemoBox, JourneyError, Kelvo, click_at, key, region_bytes, region_stats,
                            screenshot, type_text, wait_for, xdo)
@@ -330,6 +331,18 @@ def journey_box_life(run):
     app = run.start_app()
     play_first_tv_service(run)
     service = run.state()["streaming"]
+
+    # Someone else stops the box's stream (its own remote, another client): the box still
+    # answers, the data stops, and the program asks for the stream again after a few seconds.
+    starts = len(box.requests("start_streaming"))
+    urllib.request.urlopen(f"http://127.0.0.1:{box.port}/qnql?cmd=stop_streaming", timeout=5).read()
+    stopped_at = time.monotonic()
+    wait_for(lambda: len(box.requests("start_streaming")) > starts, 20, "the stalled stream to be asked for again")
+    print(f"the stalled stream was asked for again {time.monotonic() - stopped_at:.1f} s after its data stopped")
+    wait_for(lambda: "phase=2" in (app.ask("desktop") or "").split(), 10, "pictures after the restart")
+    picture_moves(run, "restarted")
+    if run.app.ask("message") is not None or run.state()["streaming"] != service:
+        raise JourneyError(f"after the restart: message {run.app.ask('message')}, state {run.state()}")
 
     # The box goes to standby while a channel plays: its stream stops, the caption says so.
     box.power("off")
