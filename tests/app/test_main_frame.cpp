@@ -974,8 +974,8 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
          {"Setting", "Remote", "Save", "Nearby Set-top-boxes (STB) List",
           "IP address (Enter manually), part 1 of 4", "RTP",
           "Parental Password of your STB (to view Locked channels)", "Web server username",
-          "Web server password", "Stream to other device: ON", "Quick channel start: ON",
-          "Keep the screen on while watching: ON"}},
+          "Web server password", "STB hardware address", "Stream to other device: ON",
+          "Quick channel start: ON", "Keep the screen on while watching: ON"}},
     };
     for (const Page& page : pages) {
         page.enter();
