@@ -122,7 +122,8 @@ void CBoxKeeper::Resume()
 
 void CBoxKeeper::Restart(int key)
 {
-    m_lastBytes = -1;
+    m_lastProgress = -1;
+    m_sawGrowth = false;
     m_stillSeconds = 0;
     CBoxController::QuietScope quiet(m_box);
     if (m_playback.RestartService(key) == 0)
@@ -131,7 +132,8 @@ void CBoxKeeper::Restart(int key)
 
 void CBoxKeeper::FollowStreaming()
 {
-    m_lastBytes = -1;
+    m_lastProgress = -1;
+    m_sawGrowth = false;
     m_stillSeconds = 0;
     if (m_state.streamingService >= 0 && !m_presence.IsOffline()) {
         if (!m_watch.isActive())
@@ -158,14 +160,21 @@ void CBoxKeeper::WatchStream()
         m_stillSeconds = 0;
         return;
     }
-    const qint64 bytes = m_player.ReceivedBytes();
-    if (bytes != m_lastBytes) {
-        if (m_lastBytes >= 0 && bytes > m_lastBytes)
+    // Only a count seen growing can be seen to stop: a stream that never brought anything (a
+    // network that drops it, a box that sends nothing) would not come by asking again, and a count
+    // the engine does not keep up to date would look like a stream that stopped every few seconds.
+    const qint64 progress = m_player.Progress();
+    if (progress != m_lastProgress) {
+        if (m_lastProgress >= 0 && progress > m_lastProgress) {
+            m_sawGrowth = true;
             m_stallLimit = kStallSeconds;
-        m_lastBytes = bytes;
+        }
+        m_lastProgress = progress;
         m_stillSeconds = 0;
         return;
     }
+    if (!m_sawGrowth)
+        return;
     if (++m_stillSeconds < m_stallLimit)
         return;
     // Whether the box is there decides: a box that answers gets the stream asked for again, one

@@ -14,9 +14,9 @@ struct CKelvoAppState;
 
 // Keeps watching alive across a box that goes away: when the box answers again it reloads, and
 // when a stream was playing it starts that one again (or the channel zapped to meanwhile). It also notices a
-// stream whose data has stopped although nothing failed: when the engine's byte count stands
-// still for a few seconds it asks the box whether it is there, and either starts the stream
-// again or lets the box's absence take its course.
+// stream whose data has stopped although nothing failed: when the engine's progress count, once
+// it has grown, stands still for a few seconds it asks the box whether it is there, and either
+// starts the stream again or lets the box's absence take its course.
 class CBoxKeeper final : public QObject
 {
     Q_OBJECT
@@ -71,7 +71,8 @@ private:
     int m_resume = -1;
     bool m_resumeWhenIdle = false;
     QBasicTimer m_watch;
-    qint64 m_lastBytes = -1;
+    qint64 m_lastProgress = -1;
+    bool m_sawGrowth = false;
     int m_stillSeconds = 0;
     int m_stallLimit = kStallSeconds;
     bool m_stallCheckOut = false;

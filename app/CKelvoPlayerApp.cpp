@@ -65,6 +65,8 @@ CKelvoPlayerApp::~CKelvoPlayerApp()
     m_keeper.reset();
     m_frame.reset();
     m_remoteBridge.reset();
+    // Nothing that goes after this may still tell the presence about an exchange.
+    m_wrapper->exchanged = nullptr;
     m_playback.reset();
     m_player.reset();
 }

@@ -332,9 +332,14 @@ def journey_box_life(run):
     play_first_tv_service(run)
     service = run.state()["streaming"]
 
+    # A stream that plays is left alone.
+    starts = len(box.requests("start_streaming"))
+    time.sleep(2 * 4 + 2)
+    if len(box.requests("start_streaming")) != starts:
+        raise JourneyError("a stream that plays was asked for again: " + str(box.requests("start_streaming")))
+
     # Someone else stops the box's stream (its own remote, another client): the box still
     # answers, the data stops, and the program asks for the stream again after a few seconds.
-    starts = len(box.requests("start_streaming"))
     urllib.request.urlopen(f"http://127.0.0.1:{box.port}/qnql?cmd=stop_streaming", timeout=5).read()
     stopped_at = time.monotonic()
     wait_for(lambda: len(box.requests("start_streaming")) > starts, 20, "the stalled stream to be asked for again")
