@@ -1,5 +1,6 @@
 #include "app/CBoxController.h"
 
+#include "app/CBoxPresence.h"
 #include "model/CQuarnDataModel.h"
 #include "model/TimerConflicts.h"
 #include "protocol/CQuarnWrapper.h"
@@ -57,14 +58,28 @@ void CBoxController::EndBusy()
         emit busyChanged(false);
 }
 
+bool CBoxController::Silenced()
+{
+    if (m_quiet > 0)
+        return true;
+    if (!m_presence || !m_presence->IsOffline())
+        return false;
+    if (m_toldAbsence == m_presence->Absence())
+        return true;
+    m_toldAbsence = m_presence->Absence();
+    return false;
+}
+
 void CBoxController::Fail(int captionId, int textId)
 {
-    emit failure(CStringTable::Get(captionId), CStringTable::Get(textId));
+    if (!Silenced())
+        emit failure(CStringTable::Get(captionId), CStringTable::Get(textId));
 }
 
 void CBoxController::FailResult(int captionId, int code, int first, int last)
 {
-    emit failure(CStringTable::Get(captionId), CStringTable::ResultText(captionId, code, first, last));
+    if (!Silenced())
+        emit failure(CStringTable::Get(captionId), CStringTable::ResultText(captionId, code, first, last));
 }
 
 bool CBoxController::Reload(int guideService)

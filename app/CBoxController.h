@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class CBoxPresence;
 class CQuarnDataModel;
 class CQuarnWrapper;
 class CScheduleElement;
@@ -25,6 +26,25 @@ class CBoxController final : public QObject, private IBusyObserver
 public:
     CBoxController(CQuarnDataModel& db, CQuarnWrapper& wrapper, QObject* parent = nullptr);
     ~CBoxController() override;
+
+    // While the box is away the caption says so, and a message box for every operation would only
+    // repeat it: the first failure the user meets in an absence is shown as ever (it explains why
+    // their click did nothing), the others of the same absence are left to the caption. A box that
+    // answers again gets its refusals shown as before.
+    void SetPresence(const CBoxPresence* presence) { m_presence = presence; }
+
+    // Operations the user did not ask for (a reload when the box is back, a stream started again)
+    // show no message box while one of these lives.
+    class QuietScope final
+    {
+    public:
+        explicit QuietScope(CBoxController& c) : m_c(c) { ++m_c.m_quiet; }
+        ~QuietScope() { --m_c.m_quiet; }
+        Q_DISABLE_COPY_MOVE(QuietScope)
+
+    private:
+        CBoxController& m_c;
+    };
 
     const CQuarnDataModel& Database() const { return m_db; }
     bool IsBusy() const { return m_busyDepth > 0; }
@@ -71,6 +91,7 @@ signals:
 private:
     void BeginBusy() override;
     void EndBusy() override;
+    bool Silenced();
     void Fail(int captionId, int textId);
     void FailResult(int captionId, int code, int first, int last);
 
@@ -78,4 +99,7 @@ private:
     CQuarnWrapper& m_wrapper;
     int m_busyDepth = 0;
     TimerTitle m_timerTitle;
+    const CBoxPresence* m_presence = nullptr;
+    int m_quiet = 0;
+    int m_toldAbsence = 0; // the absence whose first failure was shown
 };

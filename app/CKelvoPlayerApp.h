@@ -9,6 +9,8 @@
 #include <QString>
 #include <memory>
 
+class CBoxKeeper;
+class CBoxPresence;
 class CGuideLoader;
 class CGuideStore;
 class CKelvoConnection;
@@ -37,6 +39,9 @@ public:
     CKelvoAppState& State() override { return m_state; }
     CQuarnDataModel& Database() override { return *m_db; }
     CBoxController& Box() override { return *m_box; }
+    CBoxPresence& Presence() override { return *m_presence; }
+    int WakeBox() override;
+    CBoxKeeper* Keeper() { return m_keeper.get(); }
     CKelvoConnection& Connection() override { return *m_connection; }
     CMediaPlayer& MediaPlayer() override { return *m_player; }
     CPlaybackController& Playback() override { return *m_playback; }
@@ -62,6 +67,7 @@ private:
     CKelvoAppState m_state;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<CQuarnWrapper> m_wrapper;
+    std::unique_ptr<CBoxPresence> m_presence;
     std::unique_ptr<CQuarnXML> m_xml;
     std::unique_ptr<CQuarnDataModel> m_db;
     std::unique_ptr<CBoxController> m_box;
@@ -72,5 +78,6 @@ private:
     std::unique_ptr<CPlaybackController> m_playback;
     std::unique_ptr<CRemoteBridge> m_remoteBridge;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CBoxKeeper> m_keeper;
     std::unique_ptr<CKelvoDesktop> m_desktop;
 };

@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CBoxController.h"
+#include "app/CBoxPresence.h"
 #include "app/CChannelPopup.h"
 #include "app/CKelvoCommandTable.h"
 #include "app/CKelvoMessageBox.h"
@@ -283,6 +284,10 @@ void CMainFrame::ConnectController()
     });
     connect(&m_box, &CBoxController::busyChanged, this, &CMainFrame::OnBusyChanged);
     connect(&m_box, &CBoxController::failure, this, &CMainFrame::ShowFailure);
+    connect(&m_app.Presence(), &CBoxPresence::offlineChanged, m_mainCaption,
+            &CMainFrameCaptionBar::ShowOffline);
+    connect(&m_app.Presence(), &CBoxPresence::offlineChanged, m_miniCaption,
+            &CMiniFrameCaptionBar::ShowOffline);
 }
 
 void CMainFrame::ShowFailure(const QString& caption, const QString& text)
@@ -380,6 +385,7 @@ void CMainFrame::OnViewChanged(int index)
         m_setting->SetKeepScreenOn(m_state.keepScreenOn);
         m_setting->SetLanguages(m_state.audioLanguages, m_state.subtitleLanguage);
         m_setting->SetLanguage(m_state.language);
+        m_setting->SetBoxMac(m_state.boxMac);
     }
     m_commands->UpdateStates();
 }
@@ -525,6 +531,8 @@ void CMainFrame::SaveSettings()
     m_state.subtitleLanguage = m_setting->SubtitleLanguage();
     m_playback.ApplyLanguages();
     m_state.language = m_setting->Language();
+    if (const auto mac = m_setting->BoxMac())
+        m_state.boxMac = *mac;
     // Saying "saved" when the file could not be written would lose the user's box at the next start
     // without a word.
     const bool saved = m_app.SaveSettings();

@@ -135,6 +135,18 @@ int CPlaybackController::StopService()
     return rc;
 }
 
+void CPlaybackController::Suspend()
+{
+    m_player.Stop();
+    m_now.SetStarted(false);
+}
+
+int CPlaybackController::RestartService(int serviceKey)
+{
+    m_now.SetStarted(false);
+    return PlayService(serviceKey);
+}
+
 void CPlaybackController::StepService(int direction)
 {
     m_stepTimer.stop();

@@ -36,6 +36,12 @@ public:
     int PlayService(int serviceKey);
     int StopService();
     void StepService(int direction);
+    // The box is gone: the engine stops waiting for data that will not come, and the choice of
+    // service stays for when it is back.
+    void Suspend();
+    // Asks the box for the same stream again (it came back, or the stream's data stopped); the
+    // view shows it starting until pictures come.
+    int RestartService(int serviceKey);
     void SetVolume(int volume);
     void SetMute(bool muted);
     // Sound and subtitle tracks of what plays, by the engine's id (-1: subtitles off); the Next

@@ -3,6 +3,7 @@
 #include "discovery/DiscoveryScope.h"
 
 class CBoxController;
+class CBoxPresence;
 class CGuideLoader;
 class CGuideStore;
 class CKelvoConnection;
@@ -23,6 +24,11 @@ public:
     virtual CKelvoAppState& State() = 0;
     virtual CQuarnDataModel& Database() = 0;
     virtual CBoxController& Box() = 0;
+    // Whether the box answers (the caption shows when it does not).
+    virtual CBoxPresence& Presence() = 0;
+    // Sends the wake packet to the box; the number of addresses it went to (0: no hardware
+    // address known).
+    virtual int WakeBox() = 0;
     virtual CKelvoConnection& Connection() = 0;
     virtual CMediaPlayer& MediaPlayer() = 0;
     virtual CPlaybackController& Playback() = 0;

@@ -4,6 +4,7 @@
 #include "app/CKeyTableDialog.h"
 #include "app/CMainFrame.h"
 #include "app/CPlaybackController.h"
+#include "app/IKelvoApplication.h"
 #include "app/settings/CKelvoAppState.h"
 #include "commands/KelvoCommandIds.h"
 #include "player/CKelvoControlBar.h"
@@ -349,6 +350,14 @@ void Add(CKelvoCommandTable& table, CMainFrame& frame, IKelvoApplication& app)
          {},
          Keys{QKeySequence(Qt::Key_S)},
          playerKeys},
+        // Anywhere, also in full screen: a box asleep is met wherever the user is.
+        {ID_WAKE_BOX,
+         Text(CStringTable::IDS_CMD_WAKE_BOX),
+         [&app] { app.WakeBox(); },
+         false,
+         {},
+         {},
+         Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)}},
         {ID_CHANNEL_INFO,
          Text(CStringTable::IDS_CMD_CHANNEL_INFO),
          [&frame] { frame.PlayerControlBar().InfoBox()->ShowInfo(); },

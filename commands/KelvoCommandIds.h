@@ -38,6 +38,8 @@ enum CommandId : int
     ID_EXIT_FULL_SCREEN = 49212,
     ID_ENTER = 49213,
     ID_KEY_TABLE = 49214,
+    // the box's power
+    ID_WAKE_BOX = 49240,
 
     // program guide
     ID_GUIDE_PREV_DAY = 40960,

@@ -248,6 +248,19 @@ CMediaPlayer::PlaySecond CMediaPlayer::Counters() const
     return {stats.i_displayed_pictures, stats.i_lost_pictures};
 }
 
+qint64 CMediaPlayer::Progress() const
+{
+    libvlc_media_stats_t stats{};
+    if (!m_media || libvlc_media_get_stats(m_media.get(), &stats) == 0)
+        return -1;
+    // The engine's counters are not kept up to date for every kind of stream; the relay counts
+    // every datagram it hands on.
+    const qint64 relayed = m_relay ? static_cast<qint64>(m_relay->Forwarded()) : 0;
+    return static_cast<qint64>(stats.i_read_bytes) + static_cast<qint64>(stats.i_demux_read_bytes) +
+           static_cast<qint64>(stats.i_decoded_video) + static_cast<qint64>(stats.i_decoded_audio) +
+           static_cast<qint64>(stats.i_displayed_pictures) + relayed;
+}
+
 // While a stream opened with the short cache plays, the engine itself moves its play-out point
 // back when the stream's clock arrives late; what it cannot absorb shows as late pictures dropped
 // or as seconds short of pictures. Those decide the cache the next

@@ -162,6 +162,12 @@ public:
     // First video or audio track of the current media: codec as its upper-case four-character
     // code ("H264", "MPGA"), and size (with the frames per second, 0 while the engine does not
     // know them) or sample rate and channels.
+    // What has come of the open media so far: the engine's bytes read and demultiplexed, blocks
+    // decoded and pictures shown, and the datagrams the relay handed on, added up; -1 without
+    // media. A stream that has stopped coming shows as a count that no longer grows; one whose
+    // count never grows tells nothing (the engine does not keep its counters up to date for every
+    // kind of stream).
+    qint64 Progress() const;
     bool GetVideoTrack(QString& codec, int& width, int& height, double* frameRate = nullptr);
     bool GetAudioTrack(QString& codec, int& rate, int& channels);
 

@@ -99,17 +99,23 @@ int CQuarnWrapper::SendRequest(const QByteArray& url)
                 foregroundIdle();
         });
     }
+    int result = -2;
     switch (reply.result) {
     case CHttpExchange::Completed:
         httpStatus = reply.httpStatus;
         SetResponseBody(reply.body);
-        return 0;
+        result = 0;
+        break;
     case CHttpExchange::TimedOut:
         httpStatus = 408;
-        return -3;
+        result = -3;
+        break;
     default:
-        return -2;
+        break;
     }
+    if (exchanged)
+        exchanged(result);
+    return result;
 }
 
 void CQuarnWrapper::SetResponseBody(const std::optional<QByteArray>& body)
@@ -176,10 +182,13 @@ bool CQuarnWrapper::StartBackgroundQuery(const QString& text, BackgroundDone don
     if (IsBackgroundBusy() || IsForegroundBusy())
         return false;
     const QByteArray url = BuildUrl("q", text);
-    auto finished = [done = std::move(done)](const CHttpExchange::Reply& reply) {
+    auto finished = [done = std::move(done), alive = std::weak_ptr<bool>(m_alive),
+                     this](const CHttpExchange::Reply& reply) {
         const int result = reply.result == CHttpExchange::Completed  ? 0
                            : reply.result == CHttpExchange::TimedOut ? -3
                                                                      : -2;
+        if (!alive.expired() && exchanged)
+            exchanged(result);
         done(result, result == 0 ? reply.body : std::nullopt);
     };
     m_background = transport ? CHttpExchange::Deliver(transport(url, timeLimit), std::move(finished))

@@ -55,6 +55,9 @@ public:
     // Called from the event loop once the last user's operation has ended, so that background
     // work held back by it can go on.
     std::function<void()> foregroundIdle;
+    // Told the transport result (0, -2 or -3) of every exchange, the user's and the background
+    // lane's alike, so that whoever follows whether the box is there needs no request of its own.
+    std::function<void(int result)> exchanged;
 
     QString GetVersion();
     QString GetLocalAddress();

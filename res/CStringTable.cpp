@@ -135,6 +135,7 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1130, QT_TRANSLATE_NOOP("Kelvo", "Sound and subtitles")},
     {1131, QT_TRANSLATE_NOOP("Kelvo", "Next sound track")},
     {1132, QT_TRANSLATE_NOOP("Kelvo", "Next subtitles")},
+    {1140, QT_TRANSLATE_NOOP("Kelvo", "Wake box")},
     {1200, QT_TRANSLATE_NOOP("Kelvo", "Full screen")},
     {1201, QT_TRANSLATE_NOOP("Kelvo", "Minimize")},
     {1202, QT_TRANSLATE_NOOP("Kelvo", "Maximize")},
@@ -191,6 +192,8 @@ constexpr std::array kEntries = std::to_array<Entry>({
     {1600, QT_TRANSLATE_NOOP("Kelvo", "System")},
     {1601, QT_TRANSLATE_NOOP("Kelvo", "English")},
     {1602, QT_TRANSLATE_NOOP("Kelvo", "Deutsch")},
+    {1700, QT_TRANSLATE_NOOP("Kelvo", "STB offline \u2014 retrying")},
+    {1701, QT_TRANSLATE_NOOP("Kelvo", "STB hardware address")},
     {1800, QT_TRANSLATE_NOOP("Kelvo", "Timer Conflict")},
     {1801, QT_TRANSLATE_NOOP(
                "Kelvo", "This timer conflicts with %1: the box has no tuner free for it. Save it anyway?")},

@@ -119,6 +119,7 @@ public:
         IDS_CMD_TRACKS = 1130,
         IDS_CMD_NEXT_AUDIO = 1131,
         IDS_CMD_NEXT_SUBTITLE = 1132,
+        IDS_CMD_WAKE_BOX = 1140,
         // Names a screen reader says for controls that show only a picture.
         IDS_ACC_FULL_SCREEN = 1200,
         IDS_ACC_MINIMIZE = 1201,
@@ -204,5 +205,8 @@ public:
         IDS_TRACK_NONE = 2006,
         IDS_SETTING_AUDIO_LANGUAGES = 2007,
         IDS_SETTING_SUBTITLE_LANGUAGE = 2008,
+        // The box as it comes and goes.
+        IDS_BOX_OFFLINE = 1700,
+        IDS_BOX_MAC = 1701,
     };
 };

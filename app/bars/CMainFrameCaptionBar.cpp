@@ -4,6 +4,7 @@
 #include "res/CStringTable.h"
 #include "ui/CKelvoButton.h"
 #include "ui/CKelvoRes.h"
+#include "ui/CNxStatic.h"
 #include "ui/KelvoImageTable.h"
 
 #include <QPainter>
@@ -58,6 +59,14 @@ CMainFrameCaptionBar::CMainFrameCaptionBar(QWidget* parent) : CKelvoCaptionBar(p
     m_remote->SetText(CStringTable::Get(CStringTable::IDS_REMOTE));
     m_remote->SetTextColours(res.colorWhite, res.colorRemotePressed, res.colorWhite, res.colorModeDisabled,
                              res.colorModeHot);
+    m_linkState = new CNxStatic(CStringTable::Get(CStringTable::IDS_BOX_OFFLINE), this);
+    m_linkState->setObjectName(QStringLiteral("linkState"));
+    m_linkState->SetTransparent(true);
+    m_linkState->setFont(res.fontBold14);
+    m_linkState->SetTextColour(res.colorModeHot);
+    m_linkState->SizeToText();
+    m_linkState->move(kLinkStatePos);
+    m_linkState->hide();
     LayoutItems(width());
     setObjectName(QStringLiteral("mainCaption"));
 }
@@ -87,6 +96,16 @@ int CMainFrameCaptionBar::CheckedMode() const
         }
     }
     return -1;
+}
+
+void CMainFrameCaptionBar::ShowOffline(bool offline)
+{
+    m_linkState->setVisible(offline);
+}
+
+bool CMainFrameCaptionBar::IsOfflineShown() const
+{
+    return !m_linkState->isHidden();
 }
 
 CKelvoButton* CMainFrameCaptionBar::ModeButton(int uiMode) const

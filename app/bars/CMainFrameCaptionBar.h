@@ -3,6 +3,7 @@
 #include "app/bars/CKelvoCaptionBar.h"
 
 class CKelvoButton;
+class CNxStatic;
 
 // The normal title bar: 119 pixels of background, the product logo, the mode buttons Channel,
 // Schedule and Setting (a radio group) and the Remote button. The buttons only carry their
@@ -28,6 +29,11 @@ public:
     // 0, 1, 2 for the checked mode button, -1 when none is checked.
     int CheckedMode() const;
 
+    // The quiet note that the box does not answer and is being tried again, beside the logo.
+    static constexpr QPoint kLinkStatePos{190, 22};
+    void ShowOffline(bool offline);
+    bool IsOfflineShown() const;
+
     CKelvoButton* ModeButton(int uiMode) const;
     CKelvoButton* RemoteButton() const { return m_remote; }
 
@@ -38,4 +44,5 @@ protected:
 private:
     std::array<CKelvoButton*, 3> m_modes{};
     CKelvoButton* m_remote = nullptr;
+    CNxStatic* m_linkState = nullptr;
 };

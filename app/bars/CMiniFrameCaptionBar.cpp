@@ -21,6 +21,14 @@ CMiniFrameCaptionBar::CMiniFrameCaptionBar(QWidget* parent)
     setObjectName(QStringLiteral("miniCaption"));
 }
 
+void CMiniFrameCaptionBar::ShowOffline(bool offline)
+{
+    m_title->SetText(CStringTable::Get(offline ? CStringTable::IDS_BOX_OFFLINE : CStringTable::IDS_ON_AIR));
+    m_title->SetTextColour(offline ? KelvoRes().colorModeHot : KelvoRes().colorText);
+    m_title->SizeToText();
+    LayoutItems(width());
+}
+
 int CMiniFrameCaptionBar::HitTest(QPoint pos) const
 {
     const int hit = CKelvoCaptionBar::HitTest(pos);

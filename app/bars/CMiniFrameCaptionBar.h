@@ -15,6 +15,9 @@ public:
     Q_DISABLE_COPY_MOVE(CMiniFrameCaptionBar)
 
     int HitTest(QPoint pos) const override;
+    // The title says that the box does not answer instead of "ON AIR" (the main caption bar's note
+    // is not shown in the mini player nor in full screen).
+    void ShowOffline(bool offline);
 
     // On: the bar leaves the frame's layout and floats, as a window of its own, over the top band
     // of the frame's client area until the cursor leaves that band. Off: it goes back to being a

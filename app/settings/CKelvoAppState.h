@@ -67,4 +67,11 @@ struct CKelvoAppState
     QString subtitleLanguage;
     // Guide events to be reminded of, kept until they start.
     QList<CReminderElement> reminders;
+    // The box's hardware address for waking it ("AA:BB:CC:DD:EE:FF"; empty: not known yet). Typed
+    // in the settings, or learnt from the neighbour table once the box has answered.
+    QString boxMac;
+    // The UDP port the wake packet goes to.
+    int wakePort = 9;
+    // Put the box to standby (its remote's power key) when Kelvo+ ends.
+    bool standbyOnExit = false;
 };

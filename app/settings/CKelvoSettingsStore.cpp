@@ -166,7 +166,7 @@ const std::array<Key, 19> kPlayer{{
      }},
 }};
 
-const std::array<Key, 11> kStb{{
+const std::array<Key, 14> kStb{{
     {"STB IP Address", QStringLiteral("0.0.0.0"), [](const S&, const C& c) { return V(c.address); },
      [](S&, C& c, const V& v) { c.address = v.toString(); }},
     {"STB Port", 8080, [](const S&, const C& c) { return V(c.port); },
@@ -192,6 +192,16 @@ const std::array<Key, 11> kStb{{
     // at once, for timer conflicts. At least one, whatever the file says.
     {"Tuners", 1, [](const S&, const C& c) { return V(c.settings.tuners); },
      [](S&, C& c, const V& v) { c.settings.tuners = std::clamp(v.toInt(), 1, kMaxTuners); }},
+    // Added after the original keys: waking the box and putting it to standby.
+    {"MacAddress", QString(), [](const S& s, const C&) { return V(s.boxMac); },
+     [](S& s, C&, const V& v) { s.boxMac = v.toString().trimmed(); }},
+    {"WakePort", 9, [](const S& s, const C&) { return V(s.wakePort); },
+     [](S& s, C&, const V& v) {
+         const int port = v.toInt();
+         s.wakePort = port > 0 && port <= 65535 ? port : 9;
+     }},
+    {"StandbyOnExit", 0, [](const S& s, const C&) { return V(s.standbyOnExit ? 1 : 0); },
+     [](S& s, C&, const V& v) { s.standbyOnExit = v.toInt() != 0; }},
 }};
 
 const std::array<Section, 2> kSections{{

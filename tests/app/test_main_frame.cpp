@@ -1074,7 +1074,7 @@ TEST_F(MainFrameTest, TabWalksEachPageInReadingOrder)
           "Parental Password of your STB (to view Locked channels)", "Web server username",
           "Web server password", "System", "Stream to other device: ON", "Quick channel start: ON",
           "Keep the screen on while watching: ON", "Preferred sound languages", "Subtitle language",
-          "1" /* the tuner count, read out as the protocol is */}},
+          "1" /* the tuner count, read out as the protocol is */, "STB hardware address"}},
         {"guide grid", [&] { Frame().Commands().Trigger(ID_SHOW_GRID); }, grid},
         {"now and next", [&] { Frame().Commands().Trigger(ID_SHOW_NOW_NEXT); }, nowNext},
         {"guide search", [&] { Frame().Commands().Trigger(ID_SHOW_GUIDE_SEARCH); }, search},

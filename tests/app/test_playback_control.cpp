@@ -3,6 +3,8 @@
 // ports, so the test runs in a private network namespace.
 #include "PlaybackTestSupport.h"
 #include "app/CBoxController.h"
+#include "app/CBoxKeeper.h"
+#include "app/CBoxPresence.h"
 #include "app/CKelvoCommandTable.h"
 #include "app/CKeyTableDialog.h"
 #include "app/bars/CPopupFrame.h"
@@ -320,6 +322,39 @@ TEST_F(PlaybackControlTest, SavingTheSettingsStopsTheStreamAndAsksTheBoxItsVersi
 }
 
 // ---- reload -------------------------------------------------------------------------------------
+
+// ---- the box goes away and comes back ------------------------------------------------------
+
+// The box goes to standby while a channel plays: the first failure asked for says so, the next
+// only the caption; when the box answers, the channel plays again without a word.
+TEST_F(PlaybackControlTest, TheChannelPlayingWhenTheBoxWentAwayPlaysAgainWhenItAnswers)
+{
+    StartWithBox();
+    Messages().playService(Key(1));
+    ASSERT_EQ(State().streamingService, Key(1)) << env.Messages().toStdString();
+    const CServiceElement& service = *app->Database().FindService(Key(1));
+    const std::string start = StartOf(service);
+    rawRequest(box.port(), "GET", "/demobox/power?state=off");
+    env.ClearMessages();
+
+    EXPECT_FALSE(Frame().RefreshFromBox());
+    EXPECT_FALSE(Frame().RefreshFromBox());
+    EXPECT_EQ(env.Messages(), QStringLiteral("Service Update Failure|Service update failed\n"));
+    ASSERT_TRUE(app->Presence().IsOffline());
+    EXPECT_TRUE(Frame().findChild<QWidget*>(QStringLiteral("linkState"))->isVisible());
+
+    ClearBoxLog(box.port());
+    rawRequest(box.port(), "GET", "/demobox/power?state=on");
+    // The first probe comes a second after the box went away, or two after the first one failed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Streaming(box.port()).empty(); }, 5000)) << BoxLog(box.port());
+    Settle();
+    EXPECT_EQ(Streaming(box.port()), std::vector<std::string>{start}) << BoxLog(box.port());
+    EXPECT_EQ(State().streamingService, Key(1));
+    EXPECT_FALSE(app->Presence().IsOffline());
+    EXPECT_FALSE(Frame().findChild<QWidget*>(QStringLiteral("linkState"))->isVisible());
+    EXPECT_EQ(env.Messages(), QStringLiteral("Service Update Failure|Service update failed\n"));
+    EXPECT_GT(app->Database().Services().size(), 0u) << "reloaded";
+}
 
 TEST_F(PlaybackControlTest, AReloadKeepsWhatTheUserChose)
 {
@@ -752,6 +787,7 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
         return -1;
     };
     QString modal;
+    int wakes = 0;
     struct Case
     {
         int id;
@@ -889,6 +925,13 @@ TEST_F(PlaybackControlTest, EveryCommandRowRunsFromItsKeyOrItsControl)
          [&] { return Frame().Playback().Now().AudioTracks().tracks.isEmpty(); }},
         {ID_NEXT_SUBTITLE, [&] { mode(ID_MODE_CHANNEL); },
          [&] { return Frame().Playback().Now().SubtitleTracks().current == -1; }},
+        // The box of the fixture is on loopback: the packet goes to it alone.
+        {ID_WAKE_BOX,
+         [&] {
+             State().boxMac = QStringLiteral("02:4B:56:00:00:01");
+             wakes = app->Keeper()->WakesSent();
+         },
+         [&] { return app->Keeper()->WakesSent() == wakes + 1; }},
         {ID_CHANNEL_INFO,
          [&] {
              mode(ID_MODE_CHANNEL);

@@ -2,6 +2,7 @@
 #include "app/bars/CMiniFrameCaptionBar.h"
 #include "app/bars/CViewCaptionBar.h"
 #include "commands/KelvoCommandIds.h"
+#include "res/CStringTable.h"
 #include "tests/ui/UiTestHelpers.h"
 #include "ui/CKelvoButton.h"
 #include "ui/CKelvoCommandBinder.h"
@@ -213,6 +214,37 @@ TEST_F(CaptionBars, ModeButtonCheckFollowsTheModeAndClicks)
     // the "checked" property is what an action binding drives
     bar.ModeButton(1)->setProperty("checked", true);
     EXPECT_EQ(bar.CheckedMode(), 1);
+}
+
+// While the box does not answer both caption bars say so, clear of what is drawn or clicked
+// there, and stop saying it when it answers.
+TEST_F(CaptionBars, BothCaptionsSayWhenTheBoxIsAway)
+{
+    CMainFrameCaptionBar main;
+    main.resize(1000, 119);
+    main.show();
+    auto* note = main.findChild<CNxStatic*>(QStringLiteral("linkState"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    main.ShowOffline(true);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->Text(), CStringTable::Get(CStringTable::IDS_BOX_OFFLINE));
+    const QRect logo(CMainFrameCaptionBar::kLogoPos, KelvoRes().imgLogo.FrameSize());
+    EXPECT_FALSE(note->geometry().intersects(logo));
+    EXPECT_LE(note->geometry().bottom(), CMainFrameCaptionBar::kModeAreaTop);
+    EXPECT_LT(note->geometry().right(), main.RemoteButton()->geometry().left());
+    main.ShowOffline(false);
+    EXPECT_FALSE(note->isVisible());
+
+    CMiniFrameCaptionBar mini;
+    mini.resize(400, 38);
+    auto* title = mini.findChild<CNxStatic*>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    mini.ShowOffline(true);
+    EXPECT_EQ(title->Text(), CStringTable::Get(CStringTable::IDS_BOX_OFFLINE));
+    EXPECT_EQ(title->x(), (mini.width() - title->width()) / 2) << "kept in the middle";
+    mini.ShowOffline(false);
+    EXPECT_EQ(title->Text(), CStringTable::Get(CStringTable::IDS_ON_AIR));
 }
 
 TEST_F(CaptionBars, ButtonsBindToTheCommandsOfTheirIds)

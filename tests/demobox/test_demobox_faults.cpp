@@ -5,9 +5,15 @@
 #include "DemoBoxProcess.h"
 #include "RawHttp.h"
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -163,3 +169,99 @@ TEST_F(DemoBoxFaults, OmittedSectionsAreLeftOutAndTheirCommandsNotCarriedOut)
 }
 
 } // namespace
+
+namespace {
+
+// A free UDP port on loopback, for the box's wake listener.
+int FreeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok ? ntohs(at.sin_port) : 0;
+}
+
+void SendDatagram(int port, const std::string& bytes)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    ::close(fd);
+}
+
+std::string MagicPacket(const std::string& mac6)
+{
+    std::string packet(6, '\xFF');
+    for (int i = 0; i < 16; ++i)
+        packet += mac6;
+    return packet;
+}
+
+std::string Power(int port, const std::string& query = {})
+{
+    return rawRequest(port, "GET", "/demobox/power" + query).body;
+}
+
+} // namespace
+
+// In standby the box refuses its queries as a switched-off box would, until the magic packet for
+// its own hardware address arrives; its remote's power key sends it back to standby.
+TEST(DemoBoxPower, StandbyUntilItsOwnWakePacketAndBackWithThePowerKey)
+{
+    const int wolPort = FreeUdpPort();
+    ASSERT_GT(wolPort, 0);
+    DemoBoxProcess box({"--no-ffmpeg", "--no-upnp", "--off", "--power-key-standby", "--mac",
+                        "02:4b:56:00:00:07", "--wol-port", std::to_string(wolPort)});
+    ASSERT_TRUE(box.ok()) << box.error();
+    const RawReply asleep = boxQuery(box.port(), "status");
+    EXPECT_NE(asleep.status, 200);
+    EXPECT_EQ(Power(box.port()), "off\n");
+
+    const std::string ours("\x02\x4B\x56\x00\x00\x07", 6);
+    struct Case
+    {
+        const char* what;
+        std::string packet;
+        const char* power;
+    };
+    const Case cases[] = {
+        {"another box's packet", MagicPacket(std::string("\x02\x4B\x56\x00\x00\x08", 6)), "off\n"},
+        {"a packet cut short", MagicPacket(ours).substr(0, 100), "off\n"},
+        {"no leading FF bytes", std::string(6, '\0') + MagicPacket(ours).substr(6), "off\n"},
+        {"its own, with a password after it", MagicPacket(ours) + "secret", "on\n"},
+    };
+    for (const Case& c : cases) {
+        SendDatagram(wolPort, c.packet);
+        std::string power;
+        for (int i = 0; i < 20 && power != c.power; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            power = Power(box.port());
+        }
+        EXPECT_EQ(power, c.power) << c.what;
+    }
+    EXPECT_EQ(boxQuery(box.port(), "status").status, 200);
+    const std::string log = rawRequest(box.port(), "GET", "/demobox/log").body;
+    EXPECT_NE(log.find("to 127.0.0.1:" + std::to_string(wolPort) + ", 102 bytes, not for this box"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(", 108 bytes, for this box"), std::string::npos) << log;
+
+    EXPECT_EQ(boxQuery(box.port(), "rcu&key=10&repeat=0", true).status, 200);
+    std::string power;
+    for (int i = 0; i < 20 && power != "off\n"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        power = Power(box.port());
+    }
+    EXPECT_EQ(power, "off\n");
+    EXPECT_EQ(Power(box.port(), "?state=on"), "on\n");
+    EXPECT_EQ(boxQuery(box.port(), "status").status, 200);
+}

@@ -7,12 +7,14 @@ Run inside tools/netns-run and xvfb-run (CMakeLists.txt does). Screenshots of th
 to DIR/<journey>/; on failure the demo box's log and the program's output stay there too."""
 
 import argparse
+import datetime
 import os
 import shutil
 import subprocess
 import sys
 import time
 import traceback
+import urllib.request
 
 from kelvo_journey import (DemoBox, JourneyError, Kelvo, click_at, key, region_bytes, region_stats,
                            screenshot, type_text, wait_for, xdo)
@@ -52,12 +54,13 @@ class Run:
         self.app.start()
         return self.app
 
-    def configure(self, player=""):
-        """A settings store that already points at the demo box, with more lines of its player section."""
+    def configure(self, extra="", player=""):
+        """A settings store that already points at the demo box; `extra` adds lines to its [STB],
+        `player` lines of a [Player] section."""
         os.makedirs(os.path.join(self.work, "config", "Dravik"), exist_ok=True)
         path = os.path.join(self.work, "config", "Dravik", "Kelvo+.conf")
         with open(path, "w") as f:
-            f.write(f"[STB]\nSTB%20IP%20Address=127.0.0.1\nSTB%20Port={self.box.port}\n")
+            f.write(f"[STB]\nSTB%20IP%20Address=127.0.0.1\nSTB%20Port={self.box.port}\n{extra}")
             if player:
                 f.write(f"[Player]\n{player}")
         os.chmod(path, 0o600)
@@ -253,34 +256,175 @@ def journey_box_goes_away(run):
     app = run.start_app()
     wait_for(lambda: int(app.ask("count ChannelList") or 0) > 0, 20, "the channel list")
 
-    # The box is switched off: a refresh and a start say so, and nothing hangs.
+    # The box is switched off: the first thing asked of it says so, the caption says the rest,
+    # and nothing hangs.
     box.stop()
     started = time.monotonic()
     x, y, w, h = app.row("ChannelList", 0)
     click_at(x + w // 3, y + h // 2, double=True)
     expect_message(run, "Start Streaming Failure", "Unknown error")
+    wait_for(lambda: caption_offline(app), 10, "the caption's offline state")
     # A failed reload empties the database, so it comes after the start.
     app.click("channelRefresh")
-    expect_message(run, "Service Update Failure", "Service update failed")
+    if answers_for(run, 3):
+        raise JourneyError("a second message box while the box was away")
+    run.wait_state("not busy after the refresh", 10, busy=0)
     if time.monotonic() - started > 60:
         raise JourneyError("a box that is off held the program longer than its time limits")
 
-    # Back, but its channel list hangs: the reload gives up after its time limit.
+    # Back, but its channel list hangs: a reload gives up after its time limit and the user's
+    # refresh says so (a click while the program's own reload waits is not taken: click again).
     box = run.start_box("--no-upnp", "--fault", "svc_list=hang", port=port)
     started = time.monotonic()
-    app.click("channelRefresh")
-    expect_message(run, "Service Update Failure", "Service update failed", timeout=90)
+    deadline = started + 90
+    while run.app.ask("message") is None:
+        if time.monotonic() > deadline:
+            raise JourneyError("no message for a refresh of a box whose channel list hangs")
+        if run.state().get("busy") == "0":
+            app.click("channelRefresh")
+        wait_for(lambda: run.app.ask("message") is not None or run.state().get("busy") == "0", 12,
+                 "the refresh to end")
+        time.sleep(0.3)
+    expect_message(run, "Service Update Failure", "Service update failed")
     if time.monotonic() - started > 75:
         raise JourneyError("a hanging reply held the program longer than its time limit")
-    run.wait_state("not busy after the hang", 5, busy=0)
+    run.wait_state("not busy after the hang", 10, busy=0)
 
     # Healthy again: everything works as before.
     box.fault("clear=1")
+    run.wait_state("the window free", 15, busy=0)
     app.click("channelRefresh")
     run.wait_state("recovered", 20, busy=0)
     wait_for(lambda: int(app.ask("count ChannelList") or 0) > 0, 20, "the channel list after recovery")
     play_first_tv_service(run)
     run.shot("recovered")
+
+
+def caption_offline(app):
+    answer = app.ask("widget linkState")
+    return bool(answer) and answer.split()[-1] == "1"
+
+
+def cpu_seconds(pid):
+    """User and system time of a process so far, from /proc (all its threads)."""
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def utc_seconds(iso):
+    return datetime.datetime.fromisoformat(iso.replace("Z", "+00:00")).timestamp()
+
+
+def answers_for(run, seconds):
+    """Messages that came within `seconds`, each closed with OK; how many."""
+    count = 0
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if run.app.ask("message") is not None:
+            count += 1
+            run.shot("message-while-away")
+            click_button(run, "OK")
+            wait_for(lambda: run.app.ask("message") is None, 5, "the message to close")
+        time.sleep(0.1)
+    return count
+
+
+def journey_box_life(run):
+    box = run.start_box("--no-upnp", "--power-key-standby")
+    run.configure("MacAddress=02:4B:56:00:00:01\nStandbyOnExit=1\n")
+    app = run.start_app()
+    play_first_tv_service(run)
+    service = run.state()["streaming"]
+
+    # A stream that plays is left alone.
+    starts = len(box.requests("start_streaming"))
+    time.sleep(2 * 4 + 2)
+    if len(box.requests("start_streaming")) != starts:
+        raise JourneyError("a stream that plays was asked for again: " + str(box.requests("start_streaming")))
+
+    # Someone else stops the box's stream (its own remote, another client): the box still
+    # answers, the data stops, and the program asks for the stream again after a few seconds.
+    urllib.request.urlopen(f"http://127.0.0.1:{box.port}/qnql?cmd=stop_streaming", timeout=5).read()
+    stopped_at = time.monotonic()
+    wait_for(lambda: len(box.requests("start_streaming")) > starts, 20, "the stalled stream to be asked for again")
+    print(f"the stalled stream was asked for again {time.monotonic() - stopped_at:.1f} s after its data stopped")
+    wait_for(lambda: "phase=2" in (app.ask("desktop") or "").split(), 10, "pictures after the restart")
+    picture_moves(run, "restarted")
+    if run.app.ask("message") is not None or run.state()["streaming"] != service:
+        raise JourneyError(f"after the restart: message {run.app.ask('message')}, state {run.state()}")
+
+    # The box goes to standby while a channel plays: its stream stops, the caption says so.
+    box.power("off")
+    off_at = time.monotonic()
+    wait_for(lambda: caption_offline(app), 20, "the caption's offline state")
+    print(f"offline shown {time.monotonic() - off_at:.1f} s after the box went to standby")
+    run.shot("offline")
+    if run.app.ask("message") is not None:
+        raise JourneyError("the lost stream brought a message box: " + run.app.ask("message"))
+
+    # Asked for things while it is away: the first says why nothing came, the rest only the caption.
+    messages = 0
+    for _ in range(3):
+        wait_for(lambda: run.state().get("busy") == "0", 20, "the window to be free")
+        app.click("channelRefresh")
+        messages += answers_for(run, 3)
+    if messages != 1:
+        raise JourneyError(f"{messages} message boxes for three refreshes while the box was away")
+
+    # Nothing to do but wait: the program stays quiet.
+    away = float(os.environ.get("KELVO_OFFLINE_SECONDS", "20"))
+    pid = app.proc.pid
+    cpu_before, wall_before = cpu_seconds(pid), time.monotonic()
+    time.sleep(away)
+    cpu, wall = cpu_seconds(pid) - cpu_before, time.monotonic() - wall_before
+    share = 100 * cpu / wall
+    print(f"offline {wall:.1f} s: {cpu:.2f} s of processor time, {share:.2f} % of a core")
+    if share >= 1.0:
+        raise JourneyError(f"the program used {share:.2f} % of a core while the box was away")
+    if not caption_offline(app):
+        raise JourneyError("the caption forgot that the box is away")
+
+    # Back on: the channel plays again soon after the box first answers.
+    box.power("on")
+    def playing_again():
+        s = run.state()
+        # Phase 2: the player shows the stream's pictures, not only asked for them.
+        pictures = "phase=2" in (app.ask("desktop") or "").split()
+        return s.get("streaming") == service and s.get("playing") == "1" and pictures
+    wait_for(playing_again, 60, "the channel to play again")
+    played = time.time()
+    log = open(box.log).read().splitlines()
+    on_line = max(i for i, l in enumerate(log) if " # power on" in l)
+    answered = next(utc_seconds(l.split(" ", 1)[0]) for l in log[on_line + 1:] if " /qnql" in l)
+    print(f"the channel played again {played - answered:.1f} s after the box first answered")
+    if played - answered > 5:
+        raise JourneyError(f"the channel took {played - answered:.1f} s after the box answered")
+    if caption_offline(app):
+        raise JourneyError("the caption still says the box is away")
+    picture_moves(run, "back")
+
+    # Closing puts the box to standby with the remote's power key.
+    app.close()
+    wait_for(lambda: box.power() == "off", 10, "the box to go to standby at exit")
+    if not any(text.startswith("rcu key=10 ") for _, text in box.notes()):
+        raise JourneyError(f"no power key at exit: {box.notes()}")
+
+    # Asleep at the start: the program wakes it, and finds its channels.
+    app = run.start_app()
+    wait_for(lambda: box.power() == "on", 20, "the box to be woken at the start")
+    wakes = [text for _, text in box.notes() if text.startswith("wake packet")]
+    expected = "wake packet from 127.0.0.1 to 127.0.0.1:9, 102 bytes, for this box"
+    if wakes != [expected]:
+        raise JourneyError(f"wake packets {wakes}, expected [{expected!r}]")
+    wait_for(lambda: int(app.ask("count ChannelList") or 0) > 0, 30, "the channel list after waking")
+    run.shot("woken")
+
+    # And when asked to.
+    box.power("off")
+    key("ctrl+shift+w")
+    wait_for(lambda: box.power() == "on", 10, "the box to be woken by the command")
+    if len([t for _, t in box.notes() if t == expected]) != 2:
+        raise JourneyError(f"the command sent no wake packet: {box.notes()}")
 
 
 def click_button(run, text, timeout=5):
@@ -884,6 +1028,7 @@ JOURNEYS = {
     "full-screen-and-mini": journey_full_screen_and_mini,
     "restart-keeps-state": journey_restart_keeps_state,
     "box-goes-away": journey_box_goes_away,
+    "box-life": journey_box_life,
 }
 
 

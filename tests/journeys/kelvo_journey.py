@@ -62,6 +62,18 @@ class DemoBox:
     def fault(self, query):
         urllib.request.urlopen(f"http://127.0.0.1:{self.port}/demobox/fault?{query}", timeout=5).read()
 
+    def power(self, state=None):
+        """Switches the box to standby ("off") or on; without a state only asks. Answers "on" or "off"."""
+        query = f"?state={state}" if state else ""
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/demobox/power{query}", timeout=5) as r:
+            return r.read().decode().strip()
+
+    def notes(self):
+        """The box's own events in its log (power, wake packets, remote keys), with their UTC times."""
+        if not os.path.exists(self.log):
+            return []
+        return [tuple(l.split(" # ", 1)) for l in open(self.log).read().splitlines() if " # " in l]
+
     def stop(self):
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 using V = CKelvoViewSetting;
@@ -335,6 +336,33 @@ TEST_F(SettingsView, EveryLabelFitsInEveryLanguage)
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
     }
     EXPECT_TRUE(CKelvoLanguage::Apply(QStringLiteral("en")));
+// A hardware address is taken whole, in either spelling, or not at all: a slip leaves the stored
+// one in place, and an emptied field forgets it.
+TEST_F(SettingsView, TheBoxsHardwareAddressIsTakenOnlyWhole)
+{
+    auto* field = Ctl<QLineEdit>(V::IDC_BOX_MAC);
+    struct Case
+    {
+        const char* typed;
+        std::optional<QString> taken;
+    } cases[] = {
+        {"02:4b:56:00:a0:ff", QStringLiteral("02:4B:56:00:A0:FF")},
+        {"02-4B-56-00-A0-FF", QStringLiteral("02:4B:56:00:A0:FF")},
+        {"02:4B:56:00:A0", std::nullopt},
+        {"02:4B:56-00:A0:FF", std::nullopt},
+        {"", QString()},
+    };
+    for (const Case& c : cases) {
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(view->BoxMac(), c.taken) << c.typed;
+    }
+    // Only what an address is made of can be typed.
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("0x2G:4B"));
+    EXPECT_EQ(field->text(), QStringLiteral("02:4B"));
+    view->SetBoxMac(QStringLiteral("02:4B:56:00:00:01"));
+    EXPECT_EQ(view->BoxMac(), QStringLiteral("02:4B:56:00:00:01"));
 }
 
 TEST_F(SettingsView, CheckInputRefusesAnAddressTypedInPartAndPointsAtIt)

@@ -53,6 +53,9 @@ void FillEveryField(CKelvoAppState& s, CBoxConnection& c)
     s.pauseBufferMb = 700;
     s.audioLanguages = {QStringLiteral("tur"), QStringLiteral("deu"), QStringLiteral("eng")};
     s.subtitleLanguage = QStringLiteral("fra");
+    s.boxMac = QStringLiteral("02:4B:56:00:A0:FF");
+    s.wakePort = 40009;
+    s.standbyOnExit = true;
     // Titles with the separators of the stored form and of the INI format.
     s.reminders = {{MakeServiceKey(0, 5), 4102444800, QStringLiteral(" News; at 8 % \"live\" \u00e4,x ")},
                    {MakeServiceKey(1, 0), 4102448400, QString()}};
@@ -132,6 +135,9 @@ const std::vector<KeyCase>& Keys()
         {"STB/STOD Streaming Protocol", 2,
          [](const S&, const C& c) { return QVariant(c.settings.stodProtocol); }},
         {"STB/Tuners", 1, [](const S&, const C& c) { return QVariant(c.settings.tuners); }},
+        {"STB/MacAddress", "", [](const S& s, const C&) { return QVariant(s.boxMac); }},
+        {"STB/WakePort", 9, [](const S& s, const C&) { return QVariant(s.wakePort); }},
+        {"STB/StandbyOnExit", 0, [](const S& s, const C&) { return QVariant(s.standbyOnExit ? 1 : 0); }},
     };
     return keys;
 }

@@ -1,5 +1,6 @@
 #include "CBoxOptions.h"
 
+#include <QRegularExpression>
 #include <cstdlib>
 #include <limits>
 
@@ -56,6 +57,11 @@ QString CBoxOptions::usage()
         "  --max-alarms N         timer slots (default 32)\n"
         "  --tuners N             recordings on different transponders at once (default 1)\n"
         "  --request-delay MIN[:MAX]  answer each query after MIN to MAX ms (default 20:50, 0 none)\n"
+        "  --off                  start in standby: nothing answers until the box is woken\n"
+        "  --mac AA:BB:CC:DD:EE:FF  the box's hardware address (default 02:4B:56:00:00:01)\n"
+        "  --wol-port N           UDP port of the Wake-on-LAN listener on the box's address\n"
+        "                         (default 9 inside tools/netns-run, otherwise none; 0 none)\n"
+        "  --power-key-standby    the remote's power key (rcu key 10) puts the box to standby\n"
         "  --help                 this text\n");
 }
 
@@ -136,6 +142,22 @@ bool CBoxOptions::parse(const QStringList& arguments, QString* error, bool* help
             if (!number(0, 65535, &n))
                 return false;
             hlsPort = int(n);
+        } else if (name == QLatin1String("--off")) {
+            poweredOn = false;
+        } else if (name == QLatin1String("--power-key-standby")) {
+            powerKeyStandby = true;
+        } else if (name == QLatin1String("--mac")) {
+            if (!next(&mac))
+                return false;
+            static const QRegularExpression kMac(QStringLiteral("^([0-9A-Fa-f]{2}[:-]){5}[0-9A-Fa-f]{2}$"));
+            if (!kMac.match(mac).hasMatch()) {
+                *error = QStringLiteral("bad hardware address: %1").arg(mac);
+                return false;
+            }
+        } else if (name == QLatin1String("--wol-port")) {
+            if (!number(0, 65535, &n))
+                return false;
+            wolPort = int(n);
         } else if (name == QLatin1String("--upnp")) {
             upnp = true;
         } else if (name == QLatin1String("--no-upnp")) {

@@ -37,6 +37,15 @@ struct CBoxOptions
     int tuners = 1;
     // --request-delay MIN[:MAX], milliseconds: each query is answered after a delay drawn from
     // [MIN, MAX], as a real box takes its time over every request.
+    // The box's power and its wake-up: --off starts it as a box in standby (it answers nothing
+    // until woken), --mac is its hardware address, --wol-port the UDP port of its Wake-on-LAN
+    // listener (-1: 9 inside tools/netns-run, otherwise none; 0 none).
+    bool poweredOn = true;
+    QString mac = QStringLiteral("02:4B:56:00:00:01");
+    int wolPort = -1;
+    // The remote's power key (rcu key 10) puts the box to standby; off by default, so that tests
+    // pressing every key of the remote keep a box that answers.
+    bool powerKeyStandby = false;
     int requestDelayMin = 20;
     int requestDelayMax = 50;
 

@@ -8,8 +8,10 @@
 #include "CXmlReplyWriter.h"
 
 #include <QDateTime>
+#include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QUdpSocket>
 #include <cstdio>
 
 namespace {
@@ -28,6 +30,7 @@ constexpr int kStreamFailed = 1;
 constexpr int kStreamNotAvailable = 2;
 constexpr int kStreamNowPlaying = 3;
 constexpr int kStreamPinError = 5;
+constexpr int kPowerKey = 10; // the remote's power key
 
 qint64 secondsNow()
 {
@@ -63,6 +66,53 @@ CDemoBox::~CDemoBox()
     m_hlsServer.reset();
     m_server.reset();
     m_upnp.reset();
+    m_wol.reset();
+}
+
+quint16 CDemoBox::wolPort() const
+{
+    return m_wol ? m_wol->localPort() : 0;
+}
+
+bool CDemoBox::isMagicPacketFor(const QByteArray& datagram, const QString& mac)
+{
+    const QByteArray hw = QByteArray::fromHex(mac.toLatin1().replace(':', "").replace('-', ""));
+    if (hw.size() != 6 || datagram.size() < 6 + 16 * 6)
+        return false;
+    if (datagram.left(6) != QByteArray(6, char(0xFF)))
+        return false;
+    for (int i = 0; i < 16; ++i) {
+        if (datagram.mid(6 + i * 6, 6) != hw)
+            return false;
+    }
+    return true;
+}
+
+void CDemoBox::setPower(bool on, const QString& why)
+{
+    if (on == m_powered)
+        return;
+    m_powered = on;
+    // A box in standby sends nothing: its stream ends with it and is not taken up again by itself.
+    if (!on && m_streamer)
+        m_streamer->stop();
+    m_log.note(QStringLiteral("power %1 (%2)").arg(on ? QStringLiteral("on") : QStringLiteral("off"), why));
+}
+
+void CDemoBox::onWakeDatagrams()
+{
+    while (m_wol && m_wol->hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_wol->receiveDatagram(4096);
+        const bool ours = isMagicPacketFor(d.data(), m_options.mac);
+        m_log.note(QStringLiteral("wake packet from %1 to %2:%3, %4 bytes, %5")
+                       .arg(d.senderAddress().toString())
+                       .arg(d.destinationAddress().toString())
+                       .arg(d.destinationPort())
+                       .arg(d.data().size())
+                       .arg(ours ? QStringLiteral("for this box") : QStringLiteral("not for this box")));
+        if (ours)
+            setPower(true, QStringLiteral("wake packet"));
+    }
 }
 
 qint64 CDemoBox::boxNow() const
@@ -100,6 +150,34 @@ bool CDemoBox::start(QString* error)
     }
     if (!m_options.logFile.isEmpty() && !m_log.openFile(m_options.logFile, error))
         return false;
+    m_powered = m_options.poweredOn;
+
+    int wolPort = m_options.wolPort;
+    if (wolPort < 0)
+        wolPort = CBoxOptions::insidePrivateNamespace() ? 9 : 0;
+    if (wolPort > 0) {
+        // On the box's own address only: outside a private namespace that is loopback, so no
+        // packet of the real network ever reaches it.
+        m_wol = std::make_unique<QUdpSocket>();
+        if (!m_wol->bind(m_options.address, quint16(wolPort))) {
+            if (m_options.wolPort >= 0) {
+                *error = QStringLiteral("cannot listen for wake packets on port %1: %2")
+                             .arg(wolPort)
+                             .arg(m_wol->errorString());
+                return false;
+            }
+            // Port 9 is only a default: a second box in the same namespace still starts, without
+            // a listener of its own.
+            std::fprintf(stderr, "demobox: port %d is taken (%s); no wake listener\n", wolPort,
+                         qPrintable(m_wol->errorString()));
+            m_wol.reset();
+        }
+    }
+    if (m_wol) {
+        connect(m_wol.get(), &QUdpSocket::readyRead, this, &CDemoBox::onWakeDatagrams);
+        std::fprintf(stderr, "demobox: wake packets on %s:%d, hardware address %s\n",
+                     qPrintable(m_options.address.toString()), wolPort, qPrintable(m_options.mac));
+    }
 
     m_server = std::make_unique<CHttpServer>();
     connect(m_server.get(), &CHttpServer::requestReady, this, &CDemoBox::onRequest);
@@ -162,6 +240,11 @@ void CDemoBox::onRequest(CHttpExchange* exchange)
         handleControl(exchange, path, query);
         return;
     }
+    if (!m_powered) {
+        // In standby the box's network answers nothing of its own: the connection is refused.
+        exchange->resetConnection();
+        return;
+    }
     m_log.add(exchange->method(), target);
     if (path.startsWith("/quarn/")) {
         handleHls(exchange, path);
@@ -185,7 +268,7 @@ void CDemoBox::onRequest(CHttpExchange* exchange)
     if (path == "/") {
         exchange->send(200, "text/plain; charset=utf-8",
                        "Kelvo+ demo box. Query endpoint: /qnql?q=... or /qnql?cmd=...; control: "
-                       "/demobox/fault, /demobox/log; HLS: /quarn/content.m3u8\n");
+                       "/demobox/fault, /demobox/power, /demobox/log; HLS: /quarn/content.m3u8\n");
         return;
     }
     exchange->send(404, "text/plain", "not found\n");
@@ -745,6 +828,10 @@ void CDemoBox::rcu(const QueryCommand& c, CXmlReplyWriter& w)
         !c.malformed && key.has_value() && (repeat.has_value() || !c.value(QStringLiteral("repeat")));
     if (ok)
         m_log.note(QStringLiteral("rcu key=%1 repeat=%2").arg(*key).arg(repeat.value_or(0)));
+    if (ok && m_options.powerKeyStandby && *key == kPowerKey && repeat.value_or(0) == 0) {
+        // The power key puts the box to standby once this reply is out.
+        QTimer::singleShot(0, this, [this] { setPower(false, QStringLiteral("power key")); });
+    }
     w.startElement("rcu");
     w.attribute("error", qint64(ok ? 0 : kBadParameters));
     w.endElement();
@@ -799,6 +886,17 @@ void CDemoBox::handleControl(CHttpExchange* exchange, const QByteArray& path, co
         exchange->send(200, "text/plain; charset=utf-8", "ok\n" + m_faults.describe().toUtf8());
         return;
     }
+    if (path == "/demobox/power") {
+        if (const auto state = field("state")) {
+            if (*state != QLatin1String("on") && *state != QLatin1String("off")) {
+                exchange->send(400, "text/plain", "state is on or off\n");
+                return;
+            }
+            setPower(*state == QLatin1String("on"), QStringLiteral("control"));
+        }
+        exchange->send(200, "text/plain", m_powered ? "on\n" : "off\n");
+        return;
+    }
     if (path == "/demobox/log") {
         if (field("clear")) {
             m_log.clear();
@@ -808,5 +906,5 @@ void CDemoBox::handleControl(CHttpExchange* exchange, const QByteArray& path, co
         exchange->send(200, "text/plain; charset=utf-8", m_log.text());
         return;
     }
-    exchange->send(404, "text/plain", "control endpoints: /demobox/fault, /demobox/log\n");
+    exchange->send(404, "text/plain", "control endpoints: /demobox/fault, /demobox/power, /demobox/log\n");
 }

@@ -16,6 +16,7 @@ class CHttpExchange;
 class CHttpServer;
 class CStreamer;
 class CUpnpAnnouncer;
+class QUdpSocket;
 class CXmlReplyWriter;
 
 // The simulated set-top box: answers the query endpoint /qnql, streams services, keeps timers,
@@ -33,12 +34,19 @@ public:
     quint16 port() const;
     QString readyLine() const;
     QString hlsUrl() const;
+    quint16 wolPort() const;
+
+    // A magic packet: six 0xFF bytes and then sixteen times the hardware address (six bytes),
+    // anything after that ignored. Whether `datagram` is one for `mac` ("AA:BB:CC:DD:EE:FF").
+    static bool isMagicPacketFor(const QByteArray& datagram, const QString& mac);
 
 private:
     void onRequest(CHttpExchange* exchange);
     void handleQuery(CHttpExchange* exchange, const CQueryText::Target& target);
     void handleControl(CHttpExchange* exchange, const QByteArray& path, const QByteArray& query);
     void handleHls(CHttpExchange* exchange, const QByteArray& path);
+    void setPower(bool on, const QString& why);
+    void onWakeDatagrams();
     void deliver(const QPointer<CHttpExchange>& exchange, const QByteArray& body,
                  const std::optional<CFaultTable::Fault>& fault);
     void deliverWhenPlaylistReady(const QPointer<CHttpExchange>& exchange, const QByteArray& body,
@@ -78,5 +86,7 @@ private:
     std::unique_ptr<CHttpServer> m_server;
     std::unique_ptr<CHttpServer> m_hlsServer;
     std::unique_ptr<CUpnpAnnouncer> m_upnp;
+    std::unique_ptr<QUdpSocket> m_wol;
+    bool m_powered = true;
     int m_liveOrdinal = 0;
 };

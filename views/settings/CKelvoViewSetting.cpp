@@ -35,6 +35,7 @@ constexpr int kLabelWidth = 384;
 constexpr int kLanguageTop = 194;
 // The box's tuner count follows the languages at the form's foot.
 constexpr int kTunersTop = 366;
+constexpr int kBoxMacTop = 384;
 constexpr int kSeparatorTops[] = {15, 98, 231};
 constexpr int kContentWidthDlu = 516;
 constexpr int kSaveRightGap = 45;
@@ -298,6 +299,19 @@ void CKelvoViewSetting::BuildControls()
     for (int n = 1; n <= kMaxTunersOffered; ++n)
         m_tuners->addItem(QString::number(n), n);
     place(m_tuners, IDC_TUNERS, QRect(396, kTunersTop - 1, 120, kEditHeight));
+    {
+        // How the box is woken, after the tuner count.
+        const QString text = CStringTable::Get(CStringTable::IDS_BOX_MAC);
+        auto* label = new CNxStatic(text, this);
+        label->setFont(res.fontBold14);
+        label->SetTransparent(true);
+        label->SetTextColour(res.colorText);
+        place(label, IDC_BOX_MAC_LABEL, QRect(6, kBoxMacTop, kLabelWidth, 12));
+        m_boxMac = edit(IDC_BOX_MAC, kBoxMacTop, false);
+        m_boxMac->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("([0-9A-Fa-f]{0,2}[:-]){0,5}[0-9A-Fa-f]{0,2}")), m_boxMac));
+        m_boxMac->setAccessibleName(text);
+    }
 
     // The form's labels are drawn beside their fields, not tied to them; a screen reader gets the
     // label's words as the field's name.
@@ -564,6 +578,21 @@ void CKelvoViewSetting::SetLanguage(const QString& code)
 QString CKelvoViewSetting::Language() const
 {
     return m_language->currentData().toString();
+}
+
+void CKelvoViewSetting::SetBoxMac(const QString& mac)
+{
+    m_boxMac->setText(mac);
+}
+
+std::optional<QString> CKelvoViewSetting::BoxMac() const
+{
+    static const QRegularExpression kWhole(
+        QStringLiteral("^[0-9A-Fa-f]{2}([:-])[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}$"));
+    const QString text = m_boxMac->text().trimmed();
+    if (!text.isEmpty() && !kWhole.match(text).hasMatch())
+        return std::nullopt;
+    return text.toUpper().replace(QLatin1Char('-'), QLatin1Char(':'));
 }
 
 QRect CKelvoViewSetting::ContentRect() const

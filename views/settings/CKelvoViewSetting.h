@@ -79,6 +79,8 @@ public:
         IDC_SUBTITLE_LANGUAGE = 1048,
         IDC_LANGUAGE_LABEL = 1049,
         IDC_LANGUAGE = 1050,
+        IDC_BOX_MAC_LABEL = 1051,
+        IDC_BOX_MAC = 1052,
     };
     static constexpr int kCaptionHeight = 38;
     static constexpr int kSeparatorOverhang = 20;
@@ -107,6 +109,11 @@ public:
     // the system's and is saved as such.
     void SetLanguage(const QString& code);
     QString Language() const;
+    // The box's hardware address for waking it, kept with this computer's settings. None while
+    // the field holds no whole address (typed in part), so that a slip does not replace the one
+    // stored; an empty field is an empty address.
+    void SetBoxMac(const QString& mac);
+    std::optional<QString> BoxMac() const;
     // What would make Save store a setting other than the one typed (see CSettingsInput::Check),
     // for a caller that refuses to save it and shows the message; the field at fault gets the
     // keyboard focus. SaveToSettings itself stores whatever the form holds.
@@ -187,6 +194,7 @@ private:
     CNxButton* m_keepScreenOff = nullptr;
     QLineEdit* m_audioLanguages = nullptr;
     QLineEdit* m_subtitleLanguage = nullptr;
+    QLineEdit* m_boxMac = nullptr;
     CNxButton* m_stodOn = nullptr;
     CNxButton* m_stodOff = nullptr;
     CKelvoIPAddressCtrl* m_stodAddress = nullptr;
