@@ -752,5 +752,17 @@ Video (%5 - Video), Audio (%6 - Audio)</translation>
         <source>Subtitle language</source>
         <translation>Untertitelsprache</translation>
     </message>
+    <message>
+        <source>Wake box</source>
+        <translation>Receiver wecken</translation>
+    </message>
+    <message>
+        <source>STB offline — retrying</source>
+        <translation>Receiver offline — neuer Versuch</translation>
+    </message>
+    <message>
+        <source>STB hardware address</source>
+        <translation>Hardware-Adresse des Receivers (MAC)</translation>
+    </message>
 </context>
 </TS>

@@ -336,6 +336,8 @@ TEST_F(SettingsView, EveryLabelFitsInEveryLanguage)
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
     }
     EXPECT_TRUE(CKelvoLanguage::Apply(QStringLiteral("en")));
+}
+
 // A hardware address is taken whole, in either spelling, or not at all: a slip leaves the stored
 // one in place, and an emptied field forgets it.
 TEST_F(SettingsView, TheBoxsHardwareAddressIsTakenOnlyWhole)
