@@ -964,8 +964,6 @@ def journey_tracks(run):
     run.shot("subtitles-off")
 
 
-JOURNEYS = {
-    "tracks": journey_tracks,
 def window_shot(run, label):
     """The main window alone, as the pictures in docs/ show it."""
     full = run.shot(label)
@@ -1016,6 +1014,7 @@ def journey_language(run):
 
 
 JOURNEYS = {
+    "tracks": journey_tracks,
     "language": journey_language,
     "grid-to-schedule": journey_grid_to_schedule,
     "screen-reader": journey_screen_reader,

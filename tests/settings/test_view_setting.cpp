@@ -13,6 +13,7 @@
 #include "ui/CKelvoComboBox.h"
 #include "ui/CKelvoRes.h"
 #include "ui/CNxButton.h"
+#include "ui/CNxScrollBar.h"
 #include "ui/CNxStatic.h"
 #include "views/settings/CKelvoIPAddressCtrl.h"
 #include "views/settings/CKelvoScanIPListBox.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -532,3 +534,33 @@ TEST_F(SettingsView, TheFormStaysACentredBlockWithItsSeparatorLines)
     }
 }
 } // namespace
+
+// A window lower than the form scrolls it, so the rows at its foot can be reached: the bar shows,
+// a control that takes the keyboard comes into sight, the wheel scrolls back, and a window tall
+// enough shows the whole form without a bar.
+TEST_F(SettingsView, ALowWindowScrollsTheFormToTheFocusedRow)
+{
+    view->resize(1020, 520);
+    QCoreApplication::processEvents();
+    QWidget* foot = view->Control(V::IDC_BOX_MAC);
+    const auto shown = [&](const QWidget* w) { return view->contentsRect().contains(w->geometry()); };
+    auto* bar = view->findChild<CNxScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(shown(foot));
+    const int addressTop = view->Control(V::IDC_ADDRESS)->y();
+    foot->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown(foot)) << foot->geometry().bottom();
+    EXPECT_LT(view->Control(V::IDC_ADDRESS)->y(), addressTop);
+
+    QWheelEvent up(QPointF(500, 200), view->mapToGlobal(QPointF(500, 200)), QPoint(), QPoint(0, 1200),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.get(), &up);
+    EXPECT_EQ(view->Control(V::IDC_ADDRESS)->y(), addressTop);
+
+    view->resize(1020, 1200);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(shown(foot));
+}

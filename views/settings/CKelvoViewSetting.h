@@ -18,6 +18,7 @@ class CFindUPnpDevice;
 class CKelvoButton;
 class CKelvoComboBox;
 class CKelvoIPAddressCtrl;
+class CNxScrollBar;
 class CKelvoScanIPListBox;
 class CMainFrameMessages;
 class CNxButton;
@@ -155,6 +156,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct DlgItemCoord
@@ -164,6 +166,12 @@ private:
     };
 
     void BuildControls();
+    // A window lower than the form scrolls it: by the bar, the wheel, and to a control that gets
+    // the keyboard.
+    void ScrollTo(int y);
+    void OnScroll(int code, int position);
+    void ShowFocused(const QWidget* focused);
+    int Overflow() const;
     void LoadControls(const CBoxConnection& connection);
     CSettingsInput::Values Values() const;
     void SyncConnectedBox();
@@ -211,4 +219,6 @@ private:
     QSize m_content;
     std::vector<int> m_separatorTops;
     int m_offsetY = 0;
+    int m_scrollY = 0;
+    CNxScrollBar* m_bar = nullptr;
 };
