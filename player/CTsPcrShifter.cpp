@@ -1,12 +1,14 @@
 #include "player/CTsPcrShifter.h"
 
+#include "player/TsDatagram.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kTsPacket = 188;
-constexpr uint8_t kTsSync = 0x47;
+constexpr size_t kTsPacket = TsDatagram::kPacket;
+constexpr uint8_t kTsSync = TsDatagram::kSync;
 constexpr int64_t kWrap = int64_t{1} << 33;
 
 int64_t ReadStamp(const uint8_t* p)
@@ -63,26 +65,9 @@ int64_t CTsPcrShifter::WrapDiff(int64_t a, int64_t b)
 void CTsPcrShifter::Process(uint8_t* data, size_t size)
 {
     size_t begin = 0;
-    size_t end = size;
-    if (size == 0)
+    size_t end = 0;
+    if (!TsDatagram::PacketSpan(data, size, begin, end))
         return;
-    if (data[0] != kTsSync) {
-        // RTP version 2: fixed header, contributing sources, optional extension and padding.
-        if (size < 12 || (data[0] & 0xC0) != 0x80)
-            return;
-        begin = 12 + 4 * static_cast<size_t>(data[0] & 0x0F);
-        if ((data[0] & 0x10) != 0) {
-            if (begin + 4 > size)
-                return;
-            begin += 4 + 4 * ((static_cast<size_t>(data[begin + 2]) << 8) | data[begin + 3]);
-        }
-        if ((data[0] & 0x20) != 0) {
-            const size_t padding = data[size - 1];
-            if (padding > size)
-                return;
-            end = size - padding;
-        }
-    }
     for (size_t at = begin; at + kTsPacket <= end && data[at] == kTsSync; at += kTsPacket)
         Packet(data + at);
 }

@@ -1,11 +1,13 @@
 #include "player/CTsProgramInfo.h"
 
+#include "player/TsDatagram.h"
+
 #include <cctype>
 
 namespace {
 
-constexpr size_t kTsPacket = 188;
-constexpr uint8_t kTsSync = 0x47;
+constexpr size_t kTsPacket = TsDatagram::kPacket;
+constexpr uint8_t kTsSync = TsDatagram::kSync;
 
 // The sections' CRC (MPEG-2: polynomial 0x04C11DB7, no reflection); over a whole section, CRC
 // included, it is zero. A datagram damaged on the way must not replace a good map with nonsense.
@@ -25,19 +27,10 @@ bool CrcHolds(const uint8_t* s, size_t size)
 void CTsProgramInfo::Process(const uint8_t* data, size_t size)
 {
     size_t begin = 0;
-    if (size == 0)
+    size_t end = 0;
+    if (!TsDatagram::PacketSpan(data, size, begin, end))
         return;
-    if (data[0] != kTsSync) {
-        if (size < 12 || (data[0] & 0xC0) != 0x80)
-            return;
-        begin = 12 + 4 * static_cast<size_t>(data[0] & 0x0F);
-        if ((data[0] & 0x10) != 0) {
-            if (begin + 4 > size)
-                return;
-            begin += 4 + 4 * ((static_cast<size_t>(data[begin + 2]) << 8) | data[begin + 3]);
-        }
-    }
-    for (size_t at = begin; at + kTsPacket <= size && data[at] == kTsSync; at += kTsPacket)
+    for (size_t at = begin; at + kTsPacket <= end && data[at] == kTsSync; at += kTsPacket)
         Packet(data + at);
 }
 

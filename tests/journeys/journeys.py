@@ -1001,6 +1001,8 @@ def journey_language(run):
     app.env["LANGUAGE"] = "de:en"
     run.app = app
     app.start()
+    # A mode command while the first reload is under way is refused: wait for the channels.
+    wait_for(lambda: int(app.ask("count ChannelList") or 0) > 0, 20, "the channel list to fill")
     run.command(ID_MODE_SETTING)
     run.wait_state("the settings", 5, view=VIEW_SETTING)
     wait_for(lambda: app.ask("button ON") is not None, 5, "the form's ON in English, as the setting says")
@@ -1008,6 +1010,7 @@ def journey_language(run):
 
     # The command line wins over both, for that run.
     run.start_app("--language", "de")
+    wait_for(lambda: int(run.app.ask("count ChannelList") or 0) > 0, 20, "the channel list to fill")
     run.command(ID_MODE_SETTING)
     run.wait_state("the settings", 5, view=VIEW_SETTING)
     wait_for(lambda: run.app.ask("button EIN") is not None, 5, "the form's ON in German from --language")
