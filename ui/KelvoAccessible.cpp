@@ -1,7 +1,6 @@
 #include "ui/KelvoAccessible.h"
 
 #include "ui/CKelvoCommandBinder.h"
-#include "ui/CNxListBox.h"
 #include "ui/CNxScrollBar.h"
 #include "ui/CNxStatic.h"
 #include "ui/CPngButton.h"
@@ -234,16 +233,12 @@ QAccessibleInterface* KelvoAccessibleFactory(const QString& className, QObject* 
         return nullptr;
     if (className == QLatin1String("CPngButton"))
         return new CPngButtonAccessible(static_cast<CPngButton*>(object));
-    if (className == QLatin1String("CNxListBox")) {
-        auto* list = static_cast<CNxListBox*>(object);
-        return new CReaderRowsAccessible(list, list);
-    }
     if (className == QLatin1String("CNxScrollBar"))
         return new CNxScrollBarAccessible(static_cast<CNxScrollBar*>(object));
     if (className == QLatin1String("CNxStatic"))
         return new CNxStaticAccessible(static_cast<CNxStatic*>(object));
-    // Any other owner-drawn widget read as rows (the guide grid) is asked once per class in its
-    // chain; the cast answers for the class that implements the rows.
+    // Lists and every other owner-drawn widget read as rows (the guide grid): asked once per class
+    // in its chain, the cast answers for the first that implements the rows.
     if (auto* rows = dynamic_cast<const IKelvoReaderRows*>(static_cast<QWidget*>(object)))
         return new CReaderRowsAccessible(static_cast<QWidget*>(object), rows);
     // A field made of several inputs (the four parts of an address) reads as one group of them.

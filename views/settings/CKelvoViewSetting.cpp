@@ -10,13 +10,12 @@
 #include "ui/CKelvoComboBox.h"
 #include "ui/CKelvoRes.h"
 #include "ui/CNxButton.h"
-#include "ui/CNxScrollBar.h"
 #include "ui/CNxStatic.h"
 #include "ui/KelvoImageTable.h"
+#include "views/settings/CFormScroller.h"
 #include "views/settings/CKelvoIPAddressCtrl.h"
 #include "views/settings/CKelvoScanIPListBox.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPainter>
@@ -146,12 +145,9 @@ CKelvoViewSetting::CKelvoViewSetting(CMainFrameMessages&, QWidget* parent) : QWi
     BuildControls();
     LoadControls(m_stored);
     setObjectName(QStringLiteral("settingView"));
-    m_bar = new CNxScrollBar(Qt::Vertical, this);
-    m_bar->hide();
-    connect(m_bar, &CNxScrollBar::scrolled, this, &CKelvoViewSetting::OnScroll);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && isAncestorOf(now))
-            ShowFocused(now);
+    m_scroller = new CFormScroller(*this, [this] {
+        Layout();
+        update();
     });
 }
 
@@ -628,90 +624,20 @@ void CKelvoViewSetting::Layout()
     const QRect client = contentsRect();
     const int offsetX = client.left() + (client.width() - m_content.width()) / 2;
     // Centred in the height less the caption bar's; a window too low for the form scrolls it.
-    const int overflow = Overflow();
-    m_scrollY = std::clamp(m_scrollY, 0, overflow);
-    m_offsetY = overflow > 0
-                    ? -m_scrollY
+    if (m_scroller)
+        m_scroller->SetContentHeight(m_content.height());
+    m_offsetY = m_scroller && m_scroller->Scrolls()
+                    ? -m_scroller->Scroll()
                     : std::max(0, (client.height() - m_content.height() - kCaptionHeight - client.top()) / 2);
     for (const DlgItemCoord& item : m_items)
         item.window->move(item.position + QPoint(offsetX, client.top() + m_offsetY));
-    if (m_bar) {
-        const int thickness = m_bar->Thickness();
-        m_bar->setGeometry(client.right() + 1 - thickness, client.top(), thickness, client.height());
-        m_bar->SetScrollInfo(0, client.height() + overflow - 1, client.height(), m_scrollY);
-        m_bar->setVisible(overflow > 0);
-    }
     LayoutCaption();
-}
-
-int CKelvoViewSetting::Overflow() const
-{
-    constexpr int kFootMargin = 12;
-    return std::max(0, m_content.height() + kFootMargin - contentsRect().height());
-}
-
-void CKelvoViewSetting::ScrollTo(int y)
-{
-    const int scroll = std::clamp(y, 0, Overflow());
-    if (scroll == m_scrollY)
-        return;
-    m_scrollY = scroll;
-    Layout();
-    update();
-}
-
-void CKelvoViewSetting::OnScroll(int code, int position)
-{
-    constexpr int kLine = 24;
-    const int page = std::max(kLine, contentsRect().height() - kLine);
-    switch (code) {
-    case CNxScrollBar::LineUp:
-        ScrollTo(m_scrollY - kLine);
-        break;
-    case CNxScrollBar::LineDown:
-        ScrollTo(m_scrollY + kLine);
-        break;
-    case CNxScrollBar::PageUp:
-        ScrollTo(m_scrollY - page);
-        break;
-    case CNxScrollBar::PageDown:
-        ScrollTo(m_scrollY + page);
-        break;
-    case CNxScrollBar::ThumbPosition:
-    case CNxScrollBar::ThumbTrack:
-        ScrollTo(position);
-        break;
-    case CNxScrollBar::Top:
-        ScrollTo(0);
-        break;
-    case CNxScrollBar::Bottom:
-        ScrollTo(Overflow());
-        break;
-    default:
-        break;
-    }
-}
-
-void CKelvoViewSetting::ShowFocused(const QWidget* focused)
-{
-    // The control that took the keyboard comes into sight, with a little of what is around it.
-    constexpr int kMargin = 8;
-    const QRect client = contentsRect();
-    const QRect r(focused->mapTo(this, QPoint(0, 0)), focused->size());
-    if (r.bottom() + kMargin > client.bottom())
-        ScrollTo(m_scrollY + r.bottom() + kMargin - client.bottom());
-    else if (r.top() - kMargin < client.top())
-        ScrollTo(m_scrollY - (client.top() - r.top() + kMargin));
 }
 
 void CKelvoViewSetting::wheelEvent(QWheelEvent* event)
 {
-    if (Overflow() == 0) {
+    if (!m_scroller->Wheel(event))
         QWidget::wheelEvent(event);
-        return;
-    }
-    ScrollTo(m_scrollY - event->angleDelta().y() / 120 * 48);
-    event->accept();
 }
 
 void CKelvoViewSetting::LayoutCaption()

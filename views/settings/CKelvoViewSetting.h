@@ -18,7 +18,7 @@ class CFindUPnpDevice;
 class CKelvoButton;
 class CKelvoComboBox;
 class CKelvoIPAddressCtrl;
-class CNxScrollBar;
+class CFormScroller;
 class CKelvoScanIPListBox;
 class CMainFrameMessages;
 class CNxButton;
@@ -166,12 +166,6 @@ private:
     };
 
     void BuildControls();
-    // A window lower than the form scrolls it: by the bar, the wheel, and to a control that gets
-    // the keyboard.
-    void ScrollTo(int y);
-    void OnScroll(int code, int position);
-    void ShowFocused(const QWidget* focused);
-    int Overflow() const;
     void LoadControls(const CBoxConnection& connection);
     CSettingsInput::Values Values() const;
     void SyncConnectedBox();
@@ -219,6 +213,6 @@ private:
     QSize m_content;
     std::vector<int> m_separatorTops;
     int m_offsetY = 0;
-    int m_scrollY = 0;
-    CNxScrollBar* m_bar = nullptr;
+    // A window lower than the form scrolls it.
+    CFormScroller* m_scroller = nullptr;
 };
